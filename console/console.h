@@ -1,0 +1,33 @@
+#ifndef JANKEN_CONSOLE_CONSOLE_H
+#define JANKEN_CONSOLE_CONSOLE_H
+
+// The platform services the match and the enemies use. Tests link their
+// own versions of these to script the generator and capture the output.
+
+#include <stdint.h>
+
+// Writes the bytes of `text` unchanged to standard output, through at once.
+void writeText(const char *text);
+
+// Writes `format`, one of the program's own texts holding a single "%d",
+// with `number` in place of the "%d"; through at once.
+void writeTextWithNumber(const char *format, int32_t number);
+
+// Reads a signed decimal integer from standard input as "%d" does and
+// stores it in `*value`; stores nothing when no number comes.
+bool readMenuNumber(int32_t *value);
+
+// Waits for one key press at the terminal and discards it. Returns the
+// key's first byte, or -1 when there is no terminal to read.
+int waitForKey();
+
+// The current calendar time in whole seconds, truncated to 32 bits.
+uint32_t clockSeconds();
+
+// Seeds the pseudo-random generator.
+void seedGenerator(uint32_t seed);
+
+// The generator's next value, 0 to 32767.
+int32_t nextRandomValue();
+
+#endif

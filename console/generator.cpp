@@ -1,0 +1,19 @@
+#include "console/console.h"
+
+// A linear congruential generator written out here, so that a clock second
+// gives the same run on every platform and standard library.
+
+static uint32_t generatorState;
+
+void seedGenerator(uint32_t seed)
+{
+    generatorState = seed;
+    // Seeding draws one value and discards it.
+    nextRandomValue();
+}
+
+int32_t nextRandomValue()
+{
+    generatorState = generatorState * 22695477u + 1u;
+    return static_cast<int32_t>((generatorState >> 16) & 0x7FFFu);
+}

@@ -1,0 +1,138 @@
+"""The built program with its input piped and no terminal: the whole output
+byte for byte, against the reference model, and bad input and output."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reference_match  # noqa: E402
+
+JANKEN = os.environ["JANKEN"]
+PINNED_CLOCK = os.environ["PINNED_CLOCK"]
+SECOND = 1767225600
+
+# The enemy types the program plays so far.
+BUILT_TYPES = [1]
+
+# Clock seconds the runs are checked at: small, large, past 32 bits.
+SECONDS = [0, 1, 2, 1000, 65535, 2**31 - 1, 2**31, 2**32 - 1, SECOND] + [
+    SECOND + 7919 * i for i in range(1, 12)
+]
+
+
+def run(entry, second=None, shell_redirect=None):
+    """Runs janken in a session of its own, so it has no terminal and the
+    closing wait ends at once. Returns the exit status and the output."""
+    env = dict(os.environ)
+    if second is not None:
+        env["LD_PRELOAD"] = PINNED_CLOCK
+        env["JANKEN_PINNED_SECOND"] = str(second)
+    command = [JANKEN]
+    if shell_redirect is not None:
+        command = ["sh", "-c", 'exec "$0" ' + shell_redirect, JANKEN]
+    result = subprocess.run(
+        command,
+        input=entry,
+        stdout=subprocess.PIPE,
+        env=env,
+        start_new_session=True,
+        timeout=30,
+    )
+    return result.returncode, result.stdout
+
+
+class UnrecognisedEntryTest(unittest.TestCase):
+    ENTRIES = {
+        "zero": b"0\n",
+        "six": b"6\n",
+        "minus one": b"-1\n",
+        "largest": b"2147483647\n",
+        "past largest": b"2147483648\n",
+        "past smallest": b"-2147483649\n",
+        "a million digits": b"9" * 1000000 + b"\n",
+        "letters": b"abc\n",
+        "full-width three, UTF-8": "３\n".encode("utf-8"),
+        "full-width three, Shift_JIS": "３\n".encode("shift_jis"),
+        "sign alone": b"-\n",
+        "plus alone": b"+\n",
+        "two signs": b"--1\n",
+        "nothing": b"",
+        "blank lines": b"\n\n   \n",
+        "NUL bytes": b"\x00\x00\x00\n",
+        "binary junk": bytes(range(256)) * 8,
+        "invalid Shift_JIS": b"\x82\n\xff\xfd\n",
+        "invalid UTF-8": b"\xc3\x28\xa0\xa1\n",
+    }
+
+    def test_every_round_reports_zero(self):
+        expected = reference_match.expected_output(SECOND, 0)
+        self.assertEqual(expected.count("：0\n".encode("shift_jis")), 10)
+        for name, entry in self.ENTRIES.items():
+            with self.subTest(name):
+                status, output = run(entry, SECOND)
+                self.assertEqual(status, 0)
+                self.assertEqual(output, expected)
+
+    def test_closed_standard_input_reports_zero(self):
+        status, output = run(None, SECOND, shell_redirect="<&-")
+        self.assertEqual(status, 0)
+        self.assertEqual(output, reference_match.expected_output(SECOND, 0))
+
+
+class RecognisedEntryTest(unittest.TestCase):
+    def test_output_matches_the_reference_for_every_type_and_second(self):
+        for enemy_type in BUILT_TYPES:
+            for second in SECONDS:
+                with self.subTest(type=enemy_type, second=second):
+                    status, output = run(b"%d\n" % enemy_type, second)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(
+                        output, reference_match.expected_output(second, enemy_type)
+                    )
+
+    def test_clock_is_truncated_to_32_bits(self):
+        _, output = run(b"1\n", 2**32 + 5)
+        self.assertEqual(output, reference_match.expected_output(5, 1))
+
+    def test_entry_forms_that_read_as_a_number(self):
+        cases = {
+            b"+1\n": 1,
+            b"1abc\n": 1,
+            b"  \n\n 1 3\n": 1,
+            b"\t1": 1,
+            b"0001\n": 1,
+        }
+        for entry, enemy_type in cases.items():
+            with self.subTest(entry=entry):
+                _, output = run(entry, SECOND)
+                self.assertEqual(output, reference_match.expected_output(SECOND, enemy_type))
+
+    def test_same_second_same_bytes_and_other_seconds_differ(self):
+        outputs = [run(b"1\n", SECOND + i // 2)[1] for i in range(8)]
+        for i in range(0, 8, 2):
+            self.assertEqual(outputs[i], outputs[i + 1])
+        self.assertGreater(len(set(outputs)), 2)
+
+    def test_unpinned_run_is_seeded_from_the_clock(self):
+        before = int(time.time())
+        _, output = run(b"1\n")
+        after = int(time.time())
+        self.assertIn(
+            output,
+            [reference_match.expected_output(s, 1) for s in range(before, after + 1)],
+        )
+
+
+class BadOutputTest(unittest.TestCase):
+    def test_output_that_cannot_be_written_ends_normally(self):
+        for name, redirect in {"full disk": ">/dev/full", "closed": ">&-"}.items():
+            with self.subTest(name):
+                status, _ = run(b"1\n", SECOND, shell_redirect=redirect)
+                self.assertEqual(status, 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
