@@ -1,6 +1,31 @@
 #include "enemy/shuffled.h"
 
+#include "match/referee.h"
+
+Hand handDeck[HAND_COUNT] = {Rock, Scissors, Paper};
 int32_t deckRemaining = 0;
+
+// Exchanges each position in turn with a random one. Not uniform over the
+// six orders, but the first card dealt after it is each hand with
+// probability 1/3.
+static void reshuffle()
+{
+    for (int position = 0; position < HAND_COUNT; ++position) {
+        const Hand other = randomHand();
+        const Hand card = handDeck[position];
+        handDeck[position] = handDeck[other];
+        handDeck[other] = card;
+    }
+    deckRemaining = HAND_COUNT;
+}
+
+Hand shuffledHand()
+{
+    if (deckRemaining == 0)
+        reshuffle();
+    deckRemaining -= 1;
+    return handDeck[deckRemaining];
+}
 
 void emptyHandDeck()
 {

@@ -1,9 +1,22 @@
 #ifndef JANKEN_ENEMY_SHUFFLED_H
 #define JANKEN_ENEMY_SHUFFLED_H
 
+#include <stdint.h>
+
 #include "match/hand.h"
 
-// Empties the shuffled enemy's deck; its order is kept.
+// The shuffled enemy's deck, which lasts the whole run. It always holds each
+// hand once; the cards still to come are at positions 0 to deckRemaining - 1
+// and are dealt from the highest down. Only the shuffled enemy and set-up
+// change it; tests read and set it.
+extern Hand handDeck[HAND_COUNT];
+extern int32_t deckRemaining;
+
+// Deals the next card, reshuffling the deck from its current order by three
+// exchanges when it is empty. Every attempt takes a card, drawn ones too.
+Hand shuffledHand();
+
+// Empties the deck; its order is kept.
 void emptyHandDeck();
 
 #endif

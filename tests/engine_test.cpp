@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/driver.h"
+#include "tests/core_fixture.h"
 #include "tests/fake_console.h"
 
 // Whole matches on the real generator, one for each of many clock seconds.
@@ -12,9 +13,11 @@ class EngineTest : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override { resetFakeConsole(); }
 
-    // Sets a match up as the program does at the given clock second.
+    // Sets a match up as a fresh run of the program does at the given
+    // clock second.
     void startMatch(MatchRecord *match, uint32_t second)
     {
+        restoreFreshDeck();
         setClockSeconds(second);
         scriptMenuNumber(GetParam());
         setupMatch(match);
@@ -37,9 +40,13 @@ TEST_P(EngineTest, EveryRoundHasThirtyDecisiveGames)
             ASSERT_EQ(match.playerWins + match.enemyWins, 30) << "second " << second;
             const int32_t attempts = sum(match.playerHands);
             ASSERT_GE(attempts, 30);
-            if (enemyType == EnemyBalanced)
+            if (enemyType == EnemyBalanced) {
                 ASSERT_EQ(sum(match.enemyHands), 30);
-            else
+                for (int hand = 0; hand < HAND_COUNT; ++hand) {
+                    ASSERT_GE(match.enemyHands[hand], 8) << "second " << second;
+                    ASSERT_LE(match.enemyHands[hand], 11) << "second " << second;
+                }
+            } else
                 ASSERT_EQ(sum(match.enemyHands), attempts);
             clearTallies(&match);
         }
@@ -61,4 +68,4 @@ TEST_P(EngineTest, SameSecondGivesTheSameReport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecognisedTypes, EngineTest, ::testing::Values(EnemyRandom));
+INSTANTIATE_TEST_SUITE_P(RecognisedTypes, EngineTest, ::testing::Values(EnemyRandom, EnemyBalanced, EnemyShuffled));

@@ -1,6 +1,7 @@
 #include "tests/scripted_generator.h"
 
-#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -58,10 +59,12 @@ void seedGenerator(uint32_t value)
 
 int32_t nextRandomValue()
 {
+    // Carrying on with made-up values could loop for ever in a strategy
+    // that refuses them, so running out ends the test binary.
     if (taken == script.size()) {
-        ADD_FAILURE() << "the generator was asked for more than its " << script.size()
-                      << " scripted values";
-        return 0;
+        fprintf(stderr, "the generator was asked for more than its %zu scripted values\n",
+                script.size());
+        abort();
     }
     return script[taken++];
 }

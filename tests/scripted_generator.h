@@ -2,8 +2,8 @@
 #define JANKEN_TESTS_SCRIPTED_GENERATOR_H
 
 // A generator for tests that gives back the values it is scripted with and
-// counts how many were taken. Taking more than the script holds fails the
-// test.
+// counts how many were taken. Taking more than the script holds aborts
+// the test binary.
 
 #include <stdint.h>
 

@@ -15,7 +15,7 @@ PINNED_CLOCK = os.environ["PINNED_CLOCK"]
 SECOND = 1767225600
 
 # The enemy types the program plays so far.
-BUILT_TYPES = [1]
+BUILT_TYPES = [1, 3, 4]
 
 # Clock seconds the runs are checked at: small, large, past 32 bits.
 SECONDS = [0, 1, 2, 1000, 65535, 2**31 - 1, 2**31, 2**32 - 1, SECOND] + [
@@ -100,10 +100,10 @@ class RecognisedEntryTest(unittest.TestCase):
     def test_entry_forms_that_read_as_a_number(self):
         cases = {
             b"+1\n": 1,
-            b"1abc\n": 1,
+            b"4abc\n": 4,
             b"  \n\n 1 3\n": 1,
             b"\t1": 1,
-            b"0001\n": 1,
+            b"0003\n": 3,
         }
         for entry, enemy_type in cases.items():
             with self.subTest(entry=entry):
