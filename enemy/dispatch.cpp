@@ -1,6 +1,7 @@
 #include "enemy/dispatch.h"
 
 #include "enemy/balanced.h"
+#include "enemy/frequency.h"
 #include "enemy/shuffled.h"
 #include "match/referee.h"
 
@@ -9,10 +10,14 @@ Hand chooseEnemyHand(const MatchRecord *match)
     switch (match->enemyType) {
     case EnemyRandom:
         return randomHand();
+    case EnemyCounterFavourite:
+        return counterFavouriteHand(match->playerHands);
     case EnemyBalanced:
         return balancedHand(match->gamesPerRound, match->enemyHands);
     case EnemyShuffled:
         return shuffledHand();
+    case EnemyLeastTwo:
+        return leastTwoHand(match->playerHands);
     default:
         return NoHand;
     }

@@ -68,4 +68,5 @@ TEST_P(EngineTest, SameSecondGivesTheSameReport)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecognisedTypes, EngineTest, ::testing::Values(EnemyRandom, EnemyBalanced, EnemyShuffled));
+INSTANTIATE_TEST_SUITE_P(RecognisedTypes, EngineTest, ::testing::Values(EnemyRandom, EnemyCounterFavourite, EnemyBalanced,
+                                           EnemyShuffled, EnemyLeastTwo));

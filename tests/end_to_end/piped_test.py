@@ -14,9 +14,6 @@ JANKEN = os.environ["JANKEN"]
 PINNED_CLOCK = os.environ["PINNED_CLOCK"]
 SECOND = 1767225600
 
-# The enemy types the program plays so far.
-BUILT_TYPES = [1, 3, 4]
-
 # Clock seconds the runs are checked at: small, large, past 32 bits.
 SECONDS = [0, 1, 2, 1000, 65535, 2**31 - 1, 2**31, 2**32 - 1, SECOND] + [
     SECOND + 7919 * i for i in range(1, 12)
@@ -84,7 +81,7 @@ class UnrecognisedEntryTest(unittest.TestCase):
 
 class RecognisedEntryTest(unittest.TestCase):
     def test_output_matches_the_reference_for_every_type_and_second(self):
-        for enemy_type in BUILT_TYPES:
+        for enemy_type in range(1, 6):
             for second in SECONDS:
                 with self.subTest(type=enemy_type, second=second):
                     status, output = run(b"%d\n" % enemy_type, second)
@@ -99,9 +96,9 @@ class RecognisedEntryTest(unittest.TestCase):
 
     def test_entry_forms_that_read_as_a_number(self):
         cases = {
-            b"+1\n": 1,
+            b"+5\n": 5,
             b"4abc\n": 4,
-            b"  \n\n 1 3\n": 1,
+            b"  \n\n 2 3\n": 2,
             b"\t1": 1,
             b"0003\n": 3,
         }
