@@ -1,0 +1,263 @@
+"""The built program at a real pseudo-terminal that is its controlling
+terminal, as a person uses it: keys pressed at the closing wait, the
+terminal's settings before and after, and whatever is left unread."""
+
+import fcntl
+import os
+import resource
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reference_match  # noqa: E402
+
+JANKEN = os.environ["JANKEN"]
+PINNED_CLOCK = os.environ["PINNED_CLOCK"]
+SECOND = 1767225600
+LAST_MENU_LINE = reference_match.MENU.split(b"\n")[-2] + b"\r\n"
+PROMPT = reference_match.PROMPT.replace(b"\n", b"\r\n")
+
+
+def on_terminal(text):
+    """Output as it reaches the terminal: each line feed as CR LF."""
+    return text.replace(b"\n", b"\r\n")
+
+
+class TerminalRun:
+    """janken in a session of its own, whose controlling terminal is a fresh
+    pseudo-terminal. The test holds the terminal's other side (the master)
+    as the keyboard and screen, and keeps a descriptor of the program's side
+    open so it can read the settings and the unread input afterwards."""
+
+    def __init__(self, menu_file=None, ignore_hangup=False):
+        self.master, self.terminal = os.openpty()
+        self.settings_before = termios.tcgetattr(self.terminal)
+        self.screen = b""
+
+        def become_terminal_session():
+            os.setsid()
+            fcntl.ioctl(1, termios.TIOCSCTTY, 0)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if ignore_hangup:
+                signal.signal(signal.SIGHUP, signal.SIG_IGN)
+
+        env = dict(os.environ, LD_PRELOAD=PINNED_CLOCK, JANKEN_PINNED_SECOND=str(SECOND))
+        self.process = subprocess.Popen(
+            [JANKEN],
+            stdin=menu_file if menu_file is not None else self.terminal,
+            stdout=self.terminal,
+            stderr=subprocess.PIPE,
+            preexec_fn=become_terminal_session,
+            env=env,
+        )
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stderr.close()
+        for fd in (self.master, self.terminal):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+    def read_screen(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            self.screen += os.read(self.master, 65536)
+        except OSError:
+            return False
+        return True
+
+    def wait_for_screen(self, ending, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not self.screen.endswith(ending):
+            if time.monotonic() > deadline:
+                raise AssertionError("screen never ended with %r: %r" % (ending, self.screen))
+            self.read_screen(0.05)
+
+    def type(self, *pieces, gap=0.0):
+        for i, piece in enumerate(pieces):
+            if i and gap:
+                time.sleep(gap)
+            os.write(self.master, piece)
+
+    def wait_for_key_mode(self, timeout=10):
+        """Waits until the program has the terminal in its key mode, so that
+        a key pressed now meets the program's settings, not the shell's."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lflag = termios.tcgetattr(self.terminal)[3]
+            if not lflag & (termios.ECHO | termios.ICANON):
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("the program never took the terminal for its key wait")
+            time.sleep(0.01)
+
+    def reach_key_wait(self, entry=b"1\n"):
+        self.wait_for_screen(LAST_MENU_LINE)
+        self.type(entry)
+        self.wait_for_screen(PROMPT)
+        self.wait_for_key_mode()
+
+    def cpu_ticks(self):
+        with open("/proc/%d/stat" % self.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def finish(self, timeout=5):
+        status = self.process.wait(timeout=timeout)
+        while self.read_screen(0.05):
+            pass
+        return status
+
+    def unread_input(self):
+        """What is still queued on the terminal for the next reader."""
+        raw = termios.tcgetattr(self.terminal)
+        raw[3] &= ~termios.ICANON
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.terminal, termios.TCSANOW, raw)
+        left = b""
+        while True:
+            chunk = os.read(self.terminal, 1024)
+            if not chunk:
+                return left
+            left += chunk
+
+
+def expected_screen(enemy_type, echoed_entry):
+    menu_and_rounds = reference_match.expected_output(SECOND, enemy_type)
+    menu = reference_match.MENU
+    return on_terminal(menu) + echoed_entry + on_terminal(menu_and_rounds[len(menu):])
+
+
+class TerminalCase(unittest.TestCase):
+    def start(self, **options):
+        run = TerminalRun(**options)
+        self.addCleanup(run.close)
+        return run
+
+    def assert_terminal_as_before(self, run):
+        self.assertEqual(termios.tcgetattr(run.terminal), run.settings_before)
+
+
+class KeyWaitTest(TerminalCase):
+    KEYS = {
+        "letter": [b"a"],
+        "Enter": [b"\r"],
+        "Esc alone": [b"\x1b"],
+        "arrow": [b"\x1b[A"],
+        "F5": [b"\x1b[15~"],
+        "F1": [b"\x1bOP"],
+        "Ctrl+C": [b"\x03"],
+        "Ctrl+S": [b"\x13"],
+        "Ctrl+D": [b"\x04"],
+        "multi-byte UTF-8": ["あ".encode("utf-8")],
+        "multi-byte Shift_JIS": ["あ".encode("shift_jis")],
+        "arrow split over milliseconds": [b"\x1b", b"[", b"B"],
+        "F5 split over milliseconds": [b"\x1b[", b"1", b"5", b"~"],
+        "UTF-8 split over milliseconds": [bytes([b]) for b in "あ".encode("utf-8")],
+    }
+
+    def test_each_key_ends_the_wait_unechoed_and_wholly_consumed(self):
+        for name, pieces in self.KEYS.items():
+            with self.subTest(name):
+                run = self.start()
+                run.reach_key_wait()
+                run.type(*pieces, gap=0.005)
+                self.assertEqual(run.finish(), 0, run.process.stderr.read())
+                self.assertEqual(run.screen, expected_screen(1, b"1\r\n"))
+                self.assert_terminal_as_before(run)
+                self.assertEqual(run.unread_input(), b"")
+
+    def test_wait_blocks_without_using_the_processor(self):
+        run = self.start()
+        run.reach_key_wait()
+        ticks = run.cpu_ticks()
+        time.sleep(0.6)
+        self.assertIsNone(run.process.poll())
+        self.assertLessEqual(run.cpu_ticks() - ticks, 1)
+        run.type(b"x")
+        self.assertEqual(run.finish(), 0)
+
+    def test_signals_that_do_not_kill_leave_it_waiting(self):
+        run = self.start()
+        run.reach_key_wait()
+        run.process.send_signal(signal.SIGWINCH)
+        run.process.send_signal(signal.SIGSTOP)
+        time.sleep(0.1)
+        run.process.send_signal(signal.SIGCONT)
+        time.sleep(0.3)
+        self.assertIsNone(run.process.poll())
+        run.wait_for_key_mode()
+        run.type(b"x")
+        self.assertEqual(run.finish(), 0)
+        self.assert_terminal_as_before(run)
+
+    def test_second_number_on_the_menu_line_does_not_end_the_wait(self):
+        run = self.start()
+        run.reach_key_wait(b"2 3\n")
+        time.sleep(0.4)
+        self.assertIsNone(run.process.poll())
+        run.type(b"q")
+        self.assertEqual(run.finish(), 0)
+        self.assertEqual(run.screen, expected_screen(2, b"2 3\r\n"))
+
+    def test_menu_from_a_file_and_the_key_from_the_terminal(self):
+        with tempfile.TemporaryFile() as menu:
+            menu.write(b"4\n")
+            menu.seek(0)
+            run = self.start(menu_file=menu)
+            run.wait_for_screen(PROMPT)
+            run.wait_for_key_mode()
+            time.sleep(0.2)
+            self.assertIsNone(run.process.poll())
+            run.type(b"k")
+            self.assertEqual(run.finish(), 0)
+        self.assertEqual(run.screen, expected_screen(4, b""))
+        self.assert_terminal_as_before(run)
+        self.assertEqual(run.unread_input(), b"")
+
+
+class SignalTest(TerminalCase):
+    def test_fatal_signal_restores_the_terminal_and_kills(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal.Signals(number).name):
+                run = self.start()
+                run.reach_key_wait()
+                run.process.send_signal(number)
+                self.assertEqual(run.finish(), -number)
+                self.assert_terminal_as_before(run)
+
+    def test_hang_up_ends_the_wait_promptly(self):
+        for ignore_hangup, status in ((False, -signal.SIGHUP), (True, 0)):
+            with self.subTest(ignore_hangup=ignore_hangup):
+                run = self.start(ignore_hangup=ignore_hangup)
+                run.reach_key_wait()
+                os.close(run.master)
+                self.assertEqual(run.process.wait(timeout=2), status)
+
+
+class NoTerminalTest(unittest.TestCase):
+    def test_without_a_terminal_the_wait_ends_at_once(self):
+        started = time.monotonic()
+        result = subprocess.run(
+            [JANKEN], input=b"1\n", stdout=subprocess.PIPE, start_new_session=True, timeout=10
+        )
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stdout.endswith(reference_match.PROMPT))
+        self.assertLess(time.monotonic() - started, 2)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
