@@ -2,6 +2,7 @@
 byte for byte, against the reference model, and bad input and output."""
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -41,39 +42,52 @@ def run(entry, second=None, shell_redirect=None):
     return result.returncode, result.stdout
 
 
-class UnrecognisedEntryTest(unittest.TestCase):
+class MenuEntryTest(unittest.TestCase):
+    # What the menu read makes of each entry: the enemy type it plays, 0 for
+    # an entry that stores nothing or is out of range.
     ENTRIES = {
-        "zero": b"0\n",
-        "six": b"6\n",
-        "minus one": b"-1\n",
-        "largest": b"2147483647\n",
-        "past largest": b"2147483648\n",
-        "past smallest": b"-2147483649\n",
-        "a million digits": b"9" * 1000000 + b"\n",
-        "letters": b"abc\n",
-        "full-width three, UTF-8": "３\n".encode("utf-8"),
-        "full-width three, Shift_JIS": "３\n".encode("shift_jis"),
-        "sign alone": b"-\n",
-        "plus alone": b"+\n",
-        "two signs": b"--1\n",
-        "nothing": b"",
-        "blank lines": b"\n\n   \n",
-        "NUL bytes": b"\x00\x00\x00\n",
-        "binary junk": bytes(range(256)) * 8,
-        "invalid Shift_JIS": b"\x82\n\xff\xfd\n",
-        "invalid UTF-8": b"\xc3\x28\xa0\xa1\n",
+        "zero": (b"0\n", 0),
+        "six": (b"6\n", 0),
+        "minus one": (b"-1\n", 0),
+        "largest": (b"2147483647\n", 0),
+        "past largest": (b"2147483648\n", 0),
+        "past smallest": (b"-2147483649\n", 0),
+        "a million digits": (b"9" * 1000000 + b"\n", 0),
+        "a million zeros, then 3": (b"0" * 1000000 + b"3\n", 3),
+        "letters": (b"abc\n", 0),
+        "full-width three, UTF-8": ("３\n".encode("utf-8"), 0),
+        "full-width three, Shift_JIS": ("３\n".encode("shift_jis"), 0),
+        "sign alone": (b"-\n", 0),
+        "plus alone": (b"+\n", 0),
+        "two signs": (b"--1\n", 0),
+        "nothing": (b"", 0),
+        "blank lines only": (b"\n\n   \n", 0),
+        "NUL bytes": (b"\x00\x00\x00\n", 0),
+        "NUL after the number": (b"1\x00\n", 1),
+        "binary junk": (bytes(range(256)) * 8, 0),
+        "invalid Shift_JIS": (b"\x82\n\xff\xfd\n", 0),
+        "invalid UTF-8": (b"\xc3\x28\xa0\xa1\n", 0),
+        "plus sign": (b"+5\n", 5),
+        "letters after": (b"4abc\n", 4),
+        "blank lines, then two numbers": (b"  \n\n 2 3\n", 2),
+        "tab before, no line end": (b"\t1", 1),
+        "end of input with no line end": (b"3", 3),
+        "leading zeros": (b"0003\n", 3),
     }
 
-    def test_every_round_reports_zero(self):
-        expected = reference_match.expected_output(SECOND, 0)
-        self.assertEqual(expected.count("：0\n".encode("shift_jis")), 10)
-        for name, entry in self.ENTRIES.items():
+    def test_each_entry_plays_as_the_number_read(self):
+        for name, (entry, enemy_type) in self.ENTRIES.items():
             with self.subTest(name):
                 status, output = run(entry, SECOND)
                 self.assertEqual(status, 0)
-                self.assertEqual(output, expected)
+                self.assertEqual(output, reference_match.expected_output(SECOND, enemy_type))
 
-    def test_closed_standard_input_reports_zero(self):
+    def test_unrecognised_entry_reports_zero_every_round(self):
+        expected = reference_match.expected_output(SECOND, 0)
+        self.assertEqual(expected.count("：0\n".encode("shift_jis")), 10)
+        self.assertEqual(run(b"0\n", SECOND)[1], expected)
+
+    def test_closed_standard_input_plays_as_no_number(self):
         status, output = run(None, SECOND, shell_redirect="<&-")
         self.assertEqual(status, 0)
         self.assertEqual(output, reference_match.expected_output(SECOND, 0))
@@ -93,19 +107,6 @@ class RecognisedEntryTest(unittest.TestCase):
     def test_clock_is_truncated_to_32_bits(self):
         _, output = run(b"1\n", 2**32 + 5)
         self.assertEqual(output, reference_match.expected_output(5, 1))
-
-    def test_entry_forms_that_read_as_a_number(self):
-        cases = {
-            b"+5\n": 5,
-            b"4abc\n": 4,
-            b"  \n\n 2 3\n": 2,
-            b"\t1": 1,
-            b"0003\n": 3,
-        }
-        for entry, enemy_type in cases.items():
-            with self.subTest(entry=entry):
-                _, output = run(entry, SECOND)
-                self.assertEqual(output, reference_match.expected_output(SECOND, enemy_type))
 
     def test_same_second_same_bytes_and_other_seconds_differ(self):
         outputs = [run(b"1\n", SECOND + i // 2)[1] for i in range(8)]
@@ -129,6 +130,19 @@ class BadOutputTest(unittest.TestCase):
             with self.subTest(name):
                 status, _ = run(b"1\n", SECOND, shell_redirect=redirect)
                 self.assertEqual(status, 0)
+
+    def test_reader_that_stops_early_ends_it_by_a_broken_pipe(self):
+        process = subprocess.Popen(
+            [JANKEN],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            start_new_session=True,
+        )
+        process.stdout.read(1)
+        process.stdout.close()
+        process.stdin.write(b"1\n")
+        process.stdin.close()
+        self.assertIn(process.wait(timeout=30), (0, -signal.SIGPIPE))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,30 @@
+"""Whole runs of the built program under valgrind's memcheck, one for each
+enemy type and one for an entry that is not a number: no error reported."""
+
+import os
+import subprocess
+import unittest
+
+JANKEN = os.environ["JANKEN"]
+VALGRIND = os.environ["VALGRIND"]
+
+
+class MemcheckTest(unittest.TestCase):
+    def test_whole_runs_report_no_error(self):
+        for entry in (b"1\n", b"2\n", b"3\n", b"4\n", b"5\n", b"x\n"):
+            with self.subTest(entry=entry):
+                result = subprocess.run(
+                    [VALGRIND, "--error-exitcode=99", "--leak-check=full",
+                     "--errors-for-leak-kinds=all", "--quiet", JANKEN],
+                    input=entry,
+                    stdout=subprocess.DEVNULL,
+                    stderr=subprocess.PIPE,
+                    start_new_session=True,
+                    timeout=240,
+                )
+                self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+                self.assertEqual(result.stderr, b"")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
