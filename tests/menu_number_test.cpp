@@ -26,11 +26,13 @@ class MenuNumberTest : public ::testing::TestWithParam<MenuEntry> {};
 TEST_P(MenuNumberTest, StoresWhatScanfWouldAndLeavesTheRest)
 {
     const MenuEntry entry = GetParam();
-    // fmemopen refuses an empty buffer on some C libraries; a spare byte
-    // past the given size is never read.
-    std::string buffer = entry.input + '\0';
-    FILE *in = fmemopen(&buffer[0], entry.input.size(), "r");
+    // A file named after the case: tmpfile() names collide between test
+    // processes running at once on Windows.
+    const std::string path = ::testing::TempDir() + "janken_menu_entry_" + entry.name;
+    FILE *in = fopen(path.c_str(), "w+b");
     ASSERT_NE(in, nullptr);
+    fwrite(entry.input.data(), 1, entry.input.size(), in);
+    rewind(in);
     const int32_t untouched = -777;
     int32_t value = untouched;
 
@@ -40,6 +42,7 @@ TEST_P(MenuNumberTest, StoresWhatScanfWouldAndLeavesTheRest)
     EXPECT_EQ(value, entry.stored ? entry.value : untouched);
     EXPECT_EQ(readRest(in), entry.left);
     fclose(in);
+    remove(path.c_str());
 }
 
 static std::string millionDigits()
