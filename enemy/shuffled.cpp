@@ -2,6 +2,8 @@
 
 #include "match/referee.h"
 
+static const Hand FRESH_DECK[HAND_COUNT] = {Rock, Scissors, Paper};
+
 Hand handDeck[HAND_COUNT] = {Rock, Scissors, Paper};
 int32_t deckRemaining = 0;
 
@@ -29,5 +31,12 @@ Hand shuffledHand()
 
 void emptyHandDeck()
 {
+    deckRemaining = 0;
+}
+
+void resetHandDeck()
+{
+    for (int position = 0; position < HAND_COUNT; ++position)
+        handDeck[position] = FRESH_DECK[position];
     deckRemaining = 0;
 }

@@ -19,4 +19,9 @@ Hand shuffledHand();
 // Empties the deck; its order is kept.
 void emptyHandDeck();
 
+// Puts the deck back as a fresh process has it: in the order Rock,
+// Scissors, Paper, and empty. For replaying a run in a process that has
+// played others; a run itself never resets the order.
+void resetHandDeck();
+
 #endif

@@ -31,8 +31,9 @@ void playGame(MatchRecord *match)
         return;
     if (countDecisiveOnly)
         match->enemyHands[enemy] += 1;
-    if (enemy == beatingHand(player))
-        match->enemyWins += 1;
-    else
-        match->playerWins += 1;
+    // Which side wins is a coin flip that no branch predictor can guess, so
+    // it is counted without a branch.
+    const int32_t enemyWon = enemy == beatingHand(player);
+    match->enemyWins += enemyWon;
+    match->playerWins += 1 - enemyWon;
 }

@@ -8,15 +8,6 @@
 #include "tests/fake_console.h"
 #include "tests/scripted_generator.h"
 
-// Puts the shuffled enemy's deck back as a fresh process has it.
-inline void restoreFreshDeck()
-{
-    handDeck[0] = Rock;
-    handDeck[1] = Scissors;
-    handDeck[2] = Paper;
-    deckRemaining = 0;
-}
-
 // The core on a scripted generator and a captured console, with a record
 // as set-up leaves it.
 class CoreTest : public ::testing::Test {
@@ -25,7 +16,7 @@ protected:
     {
         resetFakeConsole();
         resetScriptedGenerator();
-        restoreFreshDeck();
+        resetHandDeck();
     }
 
     MatchRecord recordFor(int32_t enemyType)

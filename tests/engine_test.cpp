@@ -17,7 +17,7 @@ protected:
     // clock second.
     void startMatch(MatchRecord *match, uint32_t second)
     {
-        restoreFreshDeck();
+        resetHandDeck();
         setClockSeconds(second);
         scriptMenuNumber(GetParam());
         setupMatch(match);
