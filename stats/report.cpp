@@ -28,9 +28,30 @@ static double share(int64_t part, int64_t whole)
     return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
 }
 
-static int64_t handsCounted(const TypeTally *tally)
+// The figures of one type that every format prints, worked out once.
+struct TypeFigures {
+    double winRate;
+    Interval interval;
+    double meanWins;
+    double sdWins;
+    double attemptsPerGame;
+    double handShares[HAND_COUNT];
+    Fit fit;
+};
+
+static TypeFigures figuresOf(const TypeTally *tally)
 {
-    return tally->enemyHands[Rock] + tally->enemyHands[Scissors] + tally->enemyHands[Paper];
+    TypeFigures figures;
+    figures.winRate = share(tally->enemyWins, tally->games);
+    figures.interval = wilsonInterval(tally->enemyWins, tally->games, Z_95);
+    figures.meanWins = meanRoundWins(tally);
+    figures.sdWins = sdRoundWins(tally);
+    figures.attemptsPerGame = share(tally->attempts, tally->games);
+    const int64_t hands = tally->enemyHands[Rock] + tally->enemyHands[Scissors] + tally->enemyHands[Paper];
+    for (int hand = 0; hand < HAND_COUNT; ++hand)
+        figures.handShares[hand] = share(tally->enemyHands[hand], hands);
+    figures.fit = fitToFairCoin(tally);
+    return figures;
 }
 
 void drawSparkline(const double shares[ROUND_WIN_COUNTS], double peak, char *line)
@@ -92,22 +113,18 @@ static void printTable(FILE *out, const StatsRun *run)
             "rock scis paper", "fair p");
     for (int t = 0; t < run->typeCount; ++t) {
         const TypeTally *tally = &run->tallies[t];
-        const Interval interval = wilsonInterval(tally->enemyWins, tally->games, Z_95);
-        const Fit fit = fitToFairCoin(tally);
-        const int64_t hands = handsCounted(tally);
+        const TypeFigures f = figuresOf(tally);
         char fitText[16];
-        if (fit.valid)
-            snprintf(fitText, sizeof fitText, "%.3f", fit.pValue);
+        if (f.fit.valid)
+            snprintf(fitText, sizeof fitText, "%.3f", f.fit.pValue);
         else
             snprintf(fitText, sizeof fitText, "n/a");
         fprintf(out, "%d %-19s %11lld %8.3f%% %7.3f-%7.3f%% %6.2f %5.2f %8.3f  %4.1f %4.1f %5.1f %7s\n",
                 tally->enemyType, enemyTypeName(tally->enemyType),
-                static_cast<long long>(tally->games), 100.0 * share(tally->enemyWins, tally->games),
-                100.0 * interval.low, 100.0 * interval.high, meanRoundWins(tally),
-                sdRoundWins(tally), share(tally->attempts, tally->games),
-                100.0 * share(tally->enemyHands[Rock], hands),
-                100.0 * share(tally->enemyHands[Scissors], hands),
-                100.0 * share(tally->enemyHands[Paper], hands), fitText);
+                static_cast<long long>(tally->games), 100.0 * f.winRate, 100.0 * f.interval.low,
+                100.0 * f.interval.high, f.meanWins, f.sdWins, f.attemptsPerGame,
+                100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors],
+                100.0 * f.handShares[Paper], fitText);
     }
     fprintf(out, "%-21s %11s %8.3f%% %16s %6.2f %5.2f %8.3f  %4.1f %4.1f %5.1f\n", "a fair coin", "",
             100.0 * FAIR_WIN_RATE, "", GAMES_PER_ROUND * FAIR_WIN_RATE,
@@ -125,19 +142,16 @@ static void printCsv(FILE *out, const StatsRun *run)
                  "scissors_share,paper_share,fit_chi_square,fit_degrees_of_freedom,fit_p_value\n");
     for (int t = 0; t < run->typeCount; ++t) {
         const TypeTally *tally = &run->tallies[t];
-        const Interval interval = wilsonInterval(tally->enemyWins, tally->games, Z_95);
-        const Fit fit = fitToFairCoin(tally);
-        const int64_t hands = handsCounted(tally);
+        const TypeFigures f = figuresOf(tally);
         fprintf(out, "%d,%s,%lu,%lld,%lld,%lld,%lld,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,",
                 tally->enemyType, enemyTypeName(tally->enemyType),
                 static_cast<unsigned long>(run->firstSecond), static_cast<long long>(tally->matches),
                 static_cast<long long>(tally->games), static_cast<long long>(tally->attempts),
-                static_cast<long long>(tally->enemyWins), share(tally->enemyWins, tally->games),
-                interval.low, interval.high, meanRoundWins(tally), sdRoundWins(tally),
-                share(tally->attempts, tally->games), share(tally->enemyHands[Rock], hands),
-                share(tally->enemyHands[Scissors], hands), share(tally->enemyHands[Paper], hands));
-        if (fit.valid)
-            fprintf(out, "%.6f,%d,%.6f\n", fit.statistic, fit.degreesOfFreedom, fit.pValue);
+                static_cast<long long>(tally->enemyWins), f.winRate, f.interval.low,
+                f.interval.high, f.meanWins, f.sdWins, f.attemptsPerGame, f.handShares[Rock],
+                f.handShares[Scissors], f.handShares[Paper]);
+        if (f.fit.valid)
+            fprintf(out, "%.6f,%d,%.6f\n", f.fit.statistic, f.fit.degreesOfFreedom, f.fit.pValue);
         else
             fprintf(out, ",,\n");
     }
@@ -149,9 +163,7 @@ static void printJson(FILE *out, const StatsRun *run)
             static_cast<unsigned long>(run->firstSecond), static_cast<long long>(run->matches));
     for (int t = 0; t < run->typeCount; ++t) {
         const TypeTally *tally = &run->tallies[t];
-        const Interval interval = wilsonInterval(tally->enemyWins, tally->games, Z_95);
-        const Fit fit = fitToFairCoin(tally);
-        const int64_t hands = handsCounted(tally);
+        const TypeFigures f = figuresOf(tally);
         fprintf(out,
                 "    {\"type\": %d, \"name\": \"%s\", \"matches\": %lld, \"games\": %lld, "
                 "\"attempts\": %lld, \"enemyWins\": %lld,\n"
@@ -160,18 +172,16 @@ static void printJson(FILE *out, const StatsRun *run)
                 tally->enemyType, enemyTypeName(tally->enemyType),
                 static_cast<long long>(tally->matches), static_cast<long long>(tally->games),
                 static_cast<long long>(tally->attempts), static_cast<long long>(tally->enemyWins),
-                share(tally->enemyWins, tally->games), interval.low, interval.high,
-                meanRoundWins(tally), sdRoundWins(tally));
+                f.winRate, f.interval.low, f.interval.high, f.meanWins, f.sdWins);
         for (int wins = 0; wins < ROUND_WIN_COUNTS; ++wins)
             fprintf(out, "%s%lld", wins ? ", " : "", static_cast<long long>(tally->roundsWithWins[wins]));
         fprintf(out,
                 "]},\n     \"attemptsPerGame\": %.9g, \"enemyHandShare\": {\"rock\": %.9g, "
                 "\"scissors\": %.9g, \"paper\": %.9g},\n     \"fit\": ",
-                share(tally->attempts, tally->games), share(tally->enemyHands[Rock], hands),
-                share(tally->enemyHands[Scissors], hands), share(tally->enemyHands[Paper], hands));
-        if (fit.valid)
+                f.attemptsPerGame, f.handShares[Rock], f.handShares[Scissors], f.handShares[Paper]);
+        if (f.fit.valid)
             fprintf(out, "{\"chiSquare\": %.9g, \"degreesOfFreedom\": %d, \"pValue\": %.9g}",
-                    fit.statistic, fit.degreesOfFreedom, fit.pValue);
+                    f.fit.statistic, f.fit.degreesOfFreedom, f.fit.pValue);
         else
             fprintf(out, "null");
         fprintf(out, "}%s\n", t + 1 < run->typeCount ? "," : "");
@@ -194,32 +204,49 @@ void printStats(FILE *out, OutputFormat format, const StatsRun *run)
     }
 }
 
+static void printReplayTable(FILE *out, const Replay *replay)
+{
+    for (int t = 0; t < replay->typeCount; ++t) {
+        fprintf(out, "%sjanken started at clock second %lu, enemy type %d (%s):\n", t ? "\n" : "",
+                static_cast<unsigned long>(replay->second), replay->types[t],
+                enemyTypeName(replay->types[t]));
+        for (int round = 0; round < ROUND_COUNT; ++round)
+            fprintf(out, REPLAY_LINE_FORMAT, replay->enemyWins[t][round]);
+    }
+}
+
+static void printReplayCsv(FILE *out, const Replay *replay)
+{
+    fprintf(out, "type,round,enemy_wins\n");
+    for (int t = 0; t < replay->typeCount; ++t) {
+        for (int round = 0; round < ROUND_COUNT; ++round)
+            fprintf(out, "%d,%d,%d\n", replay->types[t], round + 1, replay->enemyWins[t][round]);
+    }
+}
+
+static void printReplayJson(FILE *out, const Replay *replay)
+{
+    fprintf(out, "{\"second\": %lu, \"types\": [", static_cast<unsigned long>(replay->second));
+    for (int t = 0; t < replay->typeCount; ++t) {
+        fprintf(out, "%s\n  {\"type\": %d, \"enemyWins\": [", t ? "," : "", replay->types[t]);
+        for (int round = 0; round < ROUND_COUNT; ++round)
+            fprintf(out, "%s%d", round ? ", " : "", replay->enemyWins[t][round]);
+        fprintf(out, "]}");
+    }
+    fprintf(out, "\n]}\n");
+}
+
 void printReplay(FILE *out, OutputFormat format, const Replay *replay)
 {
-    if (format == FormatCsv)
-        fprintf(out, "type,round,enemy_wins\n");
-    if (format == FormatJson)
-        fprintf(out, "{\"second\": %lu, \"types\": [", static_cast<unsigned long>(replay->second));
-    for (int t = 0; t < replay->typeCount; ++t) {
-        const int32_t type = replay->types[t];
-        if (format == FormatTable)
-            fprintf(out, "%sjanken started at clock second %lu, enemy type %d (%s):\n",
-                    t ? "\n" : "", static_cast<unsigned long>(replay->second), type,
-                    enemyTypeName(type));
-        if (format == FormatJson)
-            fprintf(out, "%s\n  {\"type\": %d, \"enemyWins\": [", t ? "," : "", type);
-        for (int round = 0; round < ROUND_COUNT; ++round) {
-            const int32_t wins = replay->enemyWins[t][round];
-            if (format == FormatTable)
-                fprintf(out, REPLAY_LINE_FORMAT, wins);
-            else if (format == FormatCsv)
-                fprintf(out, "%d,%d,%d\n", type, round + 1, wins);
-            else
-                fprintf(out, "%s%d", round ? ", " : "", wins);
-        }
-        if (format == FormatJson)
-            fprintf(out, "]}");
+    switch (format) {
+    case FormatTable:
+        printReplayTable(out, replay);
+        break;
+    case FormatCsv:
+        printReplayCsv(out, replay);
+        break;
+    case FormatJson:
+        printReplayJson(out, replay);
+        break;
     }
-    if (format == FormatJson)
-        fprintf(out, "\n]}\n");
 }
