@@ -5,7 +5,9 @@
 
 Hand randomHand()
 {
-    return static_cast<Hand>(nextRandomValue() % HAND_COUNT);
+    // The value is never negative; as unsigned, its remainder needs no sign
+    // correction, which this hot path would otherwise pay for.
+    return static_cast<Hand>(static_cast<uint32_t>(nextRandomValue()) % HAND_COUNT);
 }
 
 void playGame(MatchRecord *match)
