@@ -2,6 +2,7 @@
 byte for byte, against the reference model, and bad input and output."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -113,6 +114,16 @@ class RecognisedEntryTest(unittest.TestCase):
         for i in range(0, 8, 2):
             self.assertEqual(outputs[i], outputs[i + 1])
         self.assertGreater(len(set(outputs)), 2)
+
+    @unittest.skipUnless(shutil.which("faketime"), "Debian's faketime is not installed")
+    def test_faketime_pins_the_same_run(self):
+        # 2026-01-01 00:00:00 UTC is SECOND.
+        env = dict(os.environ, TZ="UTC")
+        output = subprocess.run(
+            ["faketime", "2026-01-01 00:00:00", JANKEN], input=b"4\n", stdout=subprocess.PIPE,
+            env=env, start_new_session=True, timeout=30,
+        ).stdout
+        self.assertEqual(output, reference_match.expected_output(SECOND, 4))
 
     def test_unpinned_run_is_seeded_from_the_clock(self):
         before = int(time.time())
