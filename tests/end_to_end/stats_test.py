@@ -114,9 +114,10 @@ class FiguresTest(unittest.TestCase):
 
 class ProgressTest(unittest.TestCase):
     def test_long_run_shows_progress_on_a_terminal_and_clears_it(self):
+        # Some three seconds of work: well past the second before a bar shows.
         main, terminal = pty.openpty()
         process = subprocess.Popen(
-            [JANKEN_STATS, "--seed", "1", "--matches", "250000", "-t", "1", "-f", "csv"],
+            [JANKEN_STATS, "--seed", "1", "--matches", "600000", "-t", "1", "-f", "csv"],
             stdout=subprocess.PIPE, stderr=terminal,
         )
         output, _ = process.communicate(timeout=300)
