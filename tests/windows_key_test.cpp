@@ -1,0 +1,109 @@
+// The Windows key read against scripted console input. It needs a console:
+// under wine, that is a pseudo-terminal that windows_console_test.py gives it.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+
+static INPUT_RECORD keyEvent(WORD virtualKey, WCHAR character, bool down)
+{
+    INPUT_RECORD event = {};
+    event.EventType = KEY_EVENT;
+    event.Event.KeyEvent.bKeyDown = down;
+    event.Event.KeyEvent.wRepeatCount = 1;
+    event.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+    event.Event.KeyEvent.uChar.UnicodeChar = character;
+    return event;
+}
+
+static INPUT_RECORD focusEvent()
+{
+    INPUT_RECORD event = {};
+    event.EventType = FOCUS_EVENT;
+    event.Event.FocusEvent.bSetFocus = TRUE;
+    return event;
+}
+
+struct ConsoleInput {
+    const char *name;
+    std::vector<INPUT_RECORD> events;
+    int key;
+};
+
+class WindowsKeyTest : public ::testing::TestWithParam<ConsoleInput> {
+protected:
+    void SetUp() override
+    {
+        // A Ctrl+C that reached the console as a signal would end the test
+        // binary without a word; ignored, it shows as a failed case.
+        SetConsoleCtrlHandler(nullptr, TRUE);
+        console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(console, INVALID_HANDLE_VALUE) << "no console to test with";
+        FlushConsoleInputBuffer(console);
+    }
+
+    void TearDown() override
+    {
+        if (console != INVALID_HANDLE_VALUE)
+            CloseHandle(console);
+    }
+
+    HANDLE console = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(WindowsKeyTest, EndsOnTheFirstKeyWithACodeAndLeavesNothing)
+{
+    const ConsoleInput &input = GetParam();
+    DWORD modeBefore = 0;
+    ASSERT_TRUE(GetConsoleMode(console, &modeBefore));
+    // The keys are pressed once the wait has begun, as a person presses them.
+    DWORD written = 0;
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        WriteConsoleInputW(console, input.events.data(), static_cast<DWORD>(input.events.size()), &written);
+    });
+
+    const int key = waitForKey();
+    typist.join();
+
+    ASSERT_EQ(written, input.events.size());
+    EXPECT_EQ(key, input.key);
+
+    DWORD left = 99;
+    ASSERT_TRUE(GetNumberOfConsoleInputEvents(console, &left));
+    EXPECT_EQ(left, 0u);
+    DWORD modeAfter = 0;
+    ASSERT_TRUE(GetConsoleMode(console, &modeAfter));
+    EXPECT_EQ(modeAfter, modeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WindowsKeyTest,
+    ::testing::Values(
+        ConsoleInput{"Letter", {keyEvent('A', L'a', true)}, 'a'},
+        ConsoleInput{"ModifiersAndReleasesArePassedOver",
+                     {keyEvent(VK_SHIFT, 0, true), keyEvent(VK_SHIFT, 0, false),
+                      keyEvent(VK_CONTROL, 0, true), keyEvent(VK_CONTROL, 0, false),
+                      keyEvent(VK_MENU, 0, true), keyEvent(VK_MENU, 0, false),
+                      keyEvent(VK_CAPITAL, 0, true), keyEvent(VK_RETURN, L'\r', false),
+                      keyEvent('Q', L'q', true)},
+                     'q'},
+        ConsoleInput{"OtherEventsArePassedOver", {focusEvent(), keyEvent('Z', L'z', true)}, 'z'},
+        ConsoleInput{"Enter", {keyEvent(VK_RETURN, L'\r', true)}, '\r'},
+        ConsoleInput{"CtrlCIsAKey",
+                     {keyEvent(VK_CONTROL, 0, true), keyEvent('C', 3, true), keyEvent('Q', L'q', true)},
+                     3},
+        ConsoleInput{"ArrowHasAnExtendedCode", {keyEvent(VK_LEFT, 0, true), keyEvent('B', L'b', true)}, 0},
+        ConsoleInput{"FunctionKeyHasAnExtendedCode", {keyEvent(VK_F5, 0, true)}, 0},
+        ConsoleInput{"DeleteHasAnExtendedCode", {keyEvent(VK_DELETE, 0, true)}, 0},
+        ConsoleInput{"RestOfTheInputIsDropped",
+                     {keyEvent('X', L'x', true), keyEvent('X', L'x', false), keyEvent('Y', L'y', true)},
+                     'x'}),
+    [](const ::testing::TestParamInfo<ConsoleInput> &info) { return std::string(info.param.name); });
