@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "enemy/shuffled.h"
 #include "match/driver.h"
-#include "tests/core_fixture.h"
 #include "tests/fake_console.h"
 
 // Whole matches on the real generator, one for each of many clock seconds.
