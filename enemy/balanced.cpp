@@ -1,6 +1,6 @@
 #include "enemy/balanced.h"
 
-#include "match/referee.h"
+#include "hand/hand.h"
 
 Hand balancedHand(int32_t gamesPerRound, const int32_t enemyHands[HAND_COUNT])
 {

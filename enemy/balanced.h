@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "match/hand.h"
+#include "hand/hand.h"
 
 // A random hand among those the enemy has played in fewer than
 // gamesPerRound / 3 + 1 decisive games of the round. Each refused candidate

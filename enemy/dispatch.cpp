@@ -3,7 +3,7 @@
 #include "enemy/balanced.h"
 #include "enemy/frequency.h"
 #include "enemy/shuffled.h"
-#include "match/referee.h"
+#include "hand/hand.h"
 
 Hand chooseEnemyHand(const MatchRecord *match)
 {

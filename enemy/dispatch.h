@@ -1,7 +1,7 @@
 #ifndef JANKEN_ENEMY_DISPATCH_H
 #define JANKEN_ENEMY_DISPATCH_H
 
-#include "match/hand.h"
+#include "hand/hand.h"
 #include "match/match_record.h"
 
 // The enemy's hand for one attempt, from the strategy of the match's enemy

@@ -1,6 +1,6 @@
 #include "enemy/frequency.h"
 
-#include "match/referee.h"
+#include "hand/hand.h"
 
 Hand counterFavouriteHand(const int32_t playerHands[HAND_COUNT])
 {

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "match/hand.h"
+#include "hand/hand.h"
 
 // Enemies that read how often the player has shown each hand in the round
 // (the current attempt's hand not yet counted). Only the order of the three

@@ -1,6 +1,6 @@
 #include "enemy/shuffled.h"
 
-#include "match/referee.h"
+#include "hand/hand.h"
 
 static const Hand FRESH_DECK[HAND_COUNT] = {Rock, Scissors, Paper};
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "match/hand.h"
+#include "hand/hand.h"
 
 // The shuffled enemy's deck, which lasts the whole run. It always holds each
 // hand once; the cards still to come are at positions 0 to deckRemaining - 1

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "match/hand.h"
+#include "hand/hand.h"
 
 const int ROUND_COUNT = 10;
 const int32_t GAMES_PER_ROUND = 30;

@@ -1,7 +1,9 @@
-#ifndef JANKEN_MATCH_HAND_H
-#define JANKEN_MATCH_HAND_H
+#ifndef JANKEN_HAND_HAND_H
+#define JANKEN_HAND_HAND_H
 
 #include <stdint.h>
+
+#include "console/console.h"
 
 // A hand h beats hand (h + 1) mod 3; the values also index the hand counters.
 enum Hand : int32_t {
@@ -23,6 +25,14 @@ inline Hand beatingHand(Hand hand)
 inline Hand beatenHand(Hand hand)
 {
     return static_cast<Hand>((hand + 1) % HAND_COUNT);
+}
+
+// A uniformly drawn hand; takes exactly one generator value.
+inline Hand randomHand()
+{
+    // The value is never negative; as unsigned, its remainder needs no sign
+    // correction, which this hot path would otherwise pay for.
+    return static_cast<Hand>(static_cast<uint32_t>(nextRandomValue()) % HAND_COUNT);
 }
 
 #endif
