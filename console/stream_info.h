@@ -6,4 +6,8 @@
 // Whether `stream` is a terminal (a console on Windows).
 bool streamIsTerminal(FILE *stream);
 
+// The width in columns of the terminal that `stream` writes to; 0 when it
+// is not a terminal or does not say.
+int terminalColumns(FILE *stream);
+
 #endif

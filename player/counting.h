@@ -2,7 +2,7 @@
 #define JANKEN_PLAYER_COUNTING_H
 
 #include "hand/hand.h"
-#include "player/strategy.h"
+#include "player/history.h"
 
 // Strategies that count the other side's hands over the whole match.
 

@@ -2,7 +2,7 @@
 #define JANKEN_PLAYER_REACTIVE_H
 
 #include "hand/hand.h"
-#include "player/strategy.h"
+#include "player/history.h"
 
 // Strategies that answer the previous attempt; at a match's first attempt,
 // where there is none, each plays a random hand.

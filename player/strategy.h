@@ -4,23 +4,14 @@
 #include <stdint.h>
 
 #include "hand/hand.h"
+#include "player/chance.h"
+#include "player/counting.h"
+#include "player/fixed.h"
+#include "player/history.h"
+#include "player/reactive.h"
 
 // The strategies of the field: each chooses a hand for one attempt from
 // what the match has shown so far, on either side of the match.
-
-// What one side has shown in the match so far, drawn attempts included.
-struct SideHistory {
-    int32_t previous;  // the hand of the match's previous attempt; NoHand before the first
-    int32_t hands[HAND_COUNT];
-    // successors[h][n]: how often this side played n right after h.
-    int32_t successors[HAND_COUNT][HAND_COUNT];
-};
-
-struct MatchHistory {
-    int32_t attempts;  // of the match so far, across rounds
-    SideHistory player;
-    SideHistory enemy;
-};
 
 // Kinds 1 to 5 are the enemy types (EnemyType), which play the enemy side
 // only and read the round's tallies instead of the history.
@@ -47,15 +38,39 @@ struct Strategy {
     int32_t recordedCount;
 };
 
-// Empties the history, for a new match.
-void clearMatchHistory(MatchHistory *history);
-
-// Adds one attempt's two hands to the history.
-void recordAttempt(MatchHistory *history, Hand player, Hand enemy);
-
 // The hand of a field strategy (not an enemy type) for the next attempt,
 // seeing its own side's history and the other side's.
-Hand strategyHand(const Strategy *strategy, const SideHistory *own, const SideHistory *other,
-                  int32_t attempts);
+inline Hand strategyHand(const Strategy *strategy, const SideHistory *own, const SideHistory *other,
+                  int32_t attempts)
+{
+    switch (strategy->kind) {
+    case StrategyRock:
+        return Rock;
+    case StrategyScissors:
+        return Scissors;
+    case StrategyPaper:
+        return Paper;
+    case StrategyRotate:
+        return rotateHand(attempts);
+    case StrategyRecorded:
+        return recordedHand(strategy->recordedHands, strategy->recordedCount, attempts);
+    case StrategyBiased:
+        return biasedHand();
+    case StrategyBeatLast:
+        return beatLastHand(other);
+    case StrategyCopyLast:
+        return copyLastHand(other);
+    case StrategySwitch:
+        return switchHand(own);
+    case StrategyWinStayLoseShift:
+        return winStayLoseShiftHand(own, other);
+    case StrategyBeatFrequent:
+        return beatFrequentHand(other);
+    case StrategyMarkov:
+        return markovHand(other);
+    default:
+        return randomHand();
+    }
+}
 
 #endif

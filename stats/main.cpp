@@ -1,80 +1,53 @@
-// janken-stats: plays many matches of each enemy type with janken's own
-// engine and judges them, or replays the report lines of one run.
+// janken-stats: plays many matches between enemy strategies and players
+// on janken's own engine and judges them, or replays one match.
 
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "console/console.h"
 #include "console/stream_info.h"
-#include "stats/match_replay.h"
 #include "stats/options.h"
 #include "stats/progress.h"
 #include "stats/report.h"
+#include "stats/run.h"
 
-// How many matches go by between looks at the clock for the progress bar.
-static const int64_t MATCHES_PER_PROGRESS_UPDATE = 64;
-
-static void judge(const StatsOptions *options, StatsRun *run)
-{
-    run->firstSecond = options->seedGiven ? options->seed : clockSeconds();
-    run->matches = options->matches;
-    run->typeCount = options->typeCount;
-
-    Progress progress;
-    startProgress(&progress, stderr, options->typeCount * options->matches);
-    int64_t done = 0;
-    MatchRecord roundEnds[ROUND_COUNT];
-    for (int t = 0; t < options->typeCount; ++t) {
-        TypeTally *tally = &run->tallies[t];
-        startTypeTally(tally, options->types[t]);
-        for (int64_t match = 0; match < options->matches; ++match) {
-            // Seconds past 2^32 wrap, as janken's 32-bit seed does.
-            const uint32_t second = static_cast<uint32_t>(run->firstSecond + match);
-            playMatchAt(second, tally->enemyType, roundEnds);
-            addMatch(tally, roundEnds);
-            if (++done % MATCHES_PER_PROGRESS_UPDATE == 0)
-                updateProgress(&progress, done);
-        }
-    }
-    endProgress(&progress);
-}
-
-static void replay(const StatsOptions *options, Replay *result)
-{
-    result->second = options->replaySecond;
-    result->typeCount = options->typeCount;
-    MatchRecord roundEnds[ROUND_COUNT];
-    for (int t = 0; t < options->typeCount; ++t) {
-        result->types[t] = options->types[t];
-        playMatchAt(options->replaySecond, options->types[t], roundEnds);
-        for (int round = 0; round < ROUND_COUNT; ++round)
-            result->enemyWins[t][round] = roundEnds[round].enemyWins;
-    }
-}
-
-// Flushes standard output and reports a failed write, which would
+// Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
-static int finishOutput()
+static bool finishFile(FILE *file, const char *name)
 {
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "janken-stats: the output could not be written\n");
-        return 1;
+    const bool failed = fflush(file) != 0 || ferror(file);
+    const int error = errno;
+    if (failed) {
+        fprintf(stderr, "janken-stats: %s could not be written: %s\n", name,
+                error != 0 ? strerror(error) : "write error");
+        return false;
     }
-    return 0;
+    return true;
+}
+
+static bool useColor(ColorChoice choice)
+{
+    if (choice != ColorAuto)
+        return choice == ColorAlways;
+    const char *noColor = getenv("NO_COLOR");
+    return streamIsTerminal(stdout) && (noColor == nullptr || *noColor == '\0');
 }
 
 int main(int argc, char **argv)
 {
     StatsOptions options;
-    char error[256];
-    switch (parseOptions(argc, argv, &options, error, sizeof error)) {
+    std::string error;
+    switch (parseOptions(argc, argv, &options, &error)) {
     case ParseHelp:
         fputs(USAGE, stdout);
-        return finishOutput();
+        return finishFile(stdout, "the output") ? 0 : 1;
     case ParseVersion:
         printf("janken-stats %s\n", JANKEN_VERSION);
-        return finishOutput();
+        return finishFile(stdout, "the output") ? 0 : 1;
     case ParseError:
-        fprintf(stderr, "janken-stats: %s (see --help)\n", error);
+        fprintf(stderr, "janken-stats: %s (see --help)\n", error.c_str());
         return 2;
     case ParseRun:
         break;
@@ -82,14 +55,67 @@ int main(int argc, char **argv)
 
     const OutputFormat format =
         options.formatGiven ? options.format : streamIsTerminal(stdout) ? FormatTable : FormatCsv;
+    RunPlan plan;
+    plan.enemies = options.enemies;
+    plan.players = options.players;
+    plan.seed = options.seedGiven ? options.seed : clockSeconds();
+    plan.matches = options.matches;
+    plan.rounds = options.rounds;
+    plan.games = options.games;
+
     if (options.replay) {
-        Replay result;
-        replay(&options, &result);
-        printReplay(stdout, format, &result);
-    } else {
-        StatsRun run;
-        judge(&options, &run);
-        printStats(stdout, format, &run);
+        std::vector<std::vector<RoundResult>> pairings;
+        for (const Contender &enemy : plan.enemies) {
+            for (const Contender &player : plan.players) {
+                std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
+                const Strategy enemyStrategy = enemy.strategy();
+                const Strategy playerStrategy = player.strategy();
+                playFieldMatch(options.replaySecond, &enemyStrategy, &playerStrategy, plan.rounds, plan.games,
+                               rounds.data());
+                pairings.push_back(rounds);
+            }
+        }
+        printReplay(stdout, format, plan, options.replaySecond, pairings);
+        return finishFile(stdout, "the output") ? 0 : 1;
     }
-    return finishOutput();
+
+    // The picture's file is opened first, so that a bad name fails at once.
+    FILE *svg = nullptr;
+    if (!options.svgPath.empty()) {
+        svg = fopen(options.svgPath.c_str(), "w");
+        if (svg == nullptr) {
+            fprintf(stderr, "janken-stats: --svg: cannot write '%s': %s\n", options.svgPath.c_str(),
+                    strerror(errno));
+            return 2;
+        }
+    }
+
+    Progress progress;
+    startProgress(&progress, stderr);
+    MatchRows rows;
+    MatchListener onMatch;
+    if (options.perMatch) {
+        startMatchRows(&rows, stdout, format);
+        onMatch = [&](const PairingTally &tally, int64_t match, uint32_t second, const RoundResult *rounds) {
+            printMatchRow(&rows, plan, tally, match, second, rounds);
+        };
+    }
+    const std::vector<PairingTally> tallies =
+        playRun(plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); });
+    endProgress(&progress);
+
+    if (options.perMatch)
+        endMatchRows(&rows);
+    else
+        printFigures(stdout, format, useColor(options.color), plan, tallies);
+    bool written = finishFile(stdout, "the output");
+    if (svg != nullptr) {
+        writeHeatMap(svg, plan, tallies);
+        written = finishFile(svg, options.svgPath.c_str()) && written;
+        if (fclose(svg) != 0 && written) {
+            fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
+            written = false;
+        }
+    }
+    return written ? 0 : 1;
 }

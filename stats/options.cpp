@@ -4,24 +4,46 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "match/match_record.h"
+
 const char USAGE[] =
     "Usage: janken-stats [OPTION]...\n"
-    "Play many janken matches against the simulated random player and judge\n"
-    "each enemy type, or replay the report lines of one run of janken.\n"
+    "Play many janken matches between enemy strategies and players and judge\n"
+    "them, or replay the per-round enemy wins of one match.\n"
     "\n"
-    "  -t, --type=N       enemy type 1 to 5; may be repeated (default: all five)\n"
-    "  -m, --matches=N    matches per enemy type, 1 to 100000000 (default: 10000)\n"
-    "  -s, --seed=S       clock second of the first match; match i is played at\n"
-    "                     second S + i (default: the current second)\n"
-    "  -r, --replay=S     print the ten per-round enemy wins that janken prints\n"
-    "                     when started at clock second S\n"
+    "  -e, --enemy=LIST   enemy strategies: enemy types 1 to 5 or their names,\n"
+    "                     the field's strategies, all, or recorded:FILE;\n"
+    "                     comma-separated, may be repeated (default: 1 to 5)\n"
+    "  -t, --type=N       the same as --enemy=N\n"
+    "  -p, --player=LIST  player strategies: the field's strategies, all, or\n"
+    "                     recorded:FILE (default: random)\n"
+    "  -m, --matches=N    matches per pairing, 1 to 100000000 (default: 10000\n"
+    "                     with one player, 100 for a cross-table)\n"
+    "  -s, --seed=S       the run's seed: match i is played at clock second\n"
+    "                     mix(S + i) (default: the current second)\n"
+    "  -r, --replay=S     the per-round enemy wins of the match played at clock\n"
+    "                     second S, as janken prints them\n"
+    "      --rounds=N     rounds a match, 1 to 100 (default: 10)\n"
+    "      --games=N      games a round, 1 to 100 (default: 30)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
     "                     csv otherwise)\n"
+    "      --per-match    a row for every match (csv or json) instead of the\n"
+    "                     figures: its clock second and per-round results\n"
+    "      --svg=FILE     also write the cross-table as an SVG heat map\n"
+    "      --color=WHEN   colour the verdicts: auto, always or never\n"
+    "                     (default: auto, which honours NO_COLOR)\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
+    "Strategies: random, rock, scissors, paper, biased, rotate, beat-last,\n"
+    "copy-last, switch, beat-frequent, win-stay-lose-shift, markov; the enemy\n"
+    "side also has the enemy types counter-favourite (2), balanced (3),\n"
+    "shuffled (4) and least-two (5), and its random is enemy type 1.\n"
+    "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
-    "2 for a bad command line.\n";
+    "2 for a bad command line or a bad recorded file.\n";
+
+enum LongOnly { OptionRounds = 256, OptionGames, OptionPerMatch, OptionSvg, OptionColor };
 
 // A whole argument of decimal digits, no sign, within [minimum, maximum].
 static bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value)
@@ -55,21 +77,32 @@ static bool parseFormat(const char *text, OutputFormat *format)
     return true;
 }
 
-static void addType(StatsOptions *options, int32_t type)
+static bool parseColor(const char *text, ColorChoice *color)
 {
-    for (int i = 0; i < options->typeCount; ++i) {
-        if (options->types[i] == type)
-            return;
-    }
-    options->types[options->typeCount++] = type;
+    if (strcmp(text, "auto") == 0)
+        *color = ColorAuto;
+    else if (strcmp(text, "always") == 0)
+        *color = ColorAlways;
+    else if (strcmp(text, "never") == 0)
+        *color = ColorNever;
+    else
+        return false;
+    return true;
 }
 
 static const struct option LONG_OPTIONS[] = {
+    {"enemy", required_argument, nullptr, 'e'},
     {"type", required_argument, nullptr, 't'},
+    {"player", required_argument, nullptr, 'p'},
     {"matches", required_argument, nullptr, 'm'},
     {"seed", required_argument, nullptr, 's'},
     {"replay", required_argument, nullptr, 'r'},
+    {"rounds", required_argument, nullptr, OptionRounds},
+    {"games", required_argument, nullptr, OptionGames},
     {"format", required_argument, nullptr, 'f'},
+    {"per-match", no_argument, nullptr, OptionPerMatch},
+    {"svg", required_argument, nullptr, OptionSvg},
+    {"color", required_argument, nullptr, OptionColor},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -84,60 +117,79 @@ static const char *longName(int shortName)
     return nullptr;
 }
 
-// getopt_long reports a bad option through optopt: the short name of a
-// known option misused, the unknown short option, or 0 for an unknown long
+// getopt_long reports a bad option through optopt: the value of a known
+// option misused, the unknown short option, or 0 for an unknown long
 // option, which then is the argument just passed.
-static void describeBadOption(int result, char **argv, char *error, size_t errorSize)
+static std::string describeBadOption(int result, char **argv)
 {
     const char *known = optopt != 0 ? longName(optopt) : nullptr;
     if (result == ':' && known != nullptr)
-        snprintf(error, errorSize, "--%s: a value is needed", known);
-    else if (known != nullptr)
-        snprintf(error, errorSize, "--%s: takes no value", known);
-    else if (optopt != 0)
-        snprintf(error, errorSize, "-%c: unknown option", optopt);
-    else
-        snprintf(error, errorSize, "%s: unknown option", argv[optind - 1]);
+        return std::string("--") + known + ": a value is needed";
+    if (known != nullptr)
+        return std::string("--") + known + ": takes no value";
+    if (optopt != 0 && optopt < 256)
+        return std::string("-") + static_cast<char>(optopt) + ": unknown option";
+    return std::string(argv[optind - 1]) + ": unknown option";
 }
 
-ParseResult parseOptions(int argc, char **argv, StatsOptions *options, char *error, size_t errorSize)
+static std::string quoted(const char *text)
 {
+    return std::string("'") + text + "'";
+}
 
+ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::string *error)
+{
     *options = StatsOptions{};
-    options->matches = DEFAULT_MATCHES;
-    bool matchesGiven = false;
+    options->rounds = ROUND_COUNT;
+    options->games = GAMES_PER_ROUND;
 
     // The messages are our own, one line each. An optind of 0 restarts
     // getopt from scratch, for a second parse in the same process.
     opterr = 0;
     optind = 0;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":t:m:s:r:f:hV", LONG_OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":e:t:p:m:s:r:f:hV", LONG_OPTIONS, nullptr);
         if (option == -1)
             break;
         uint64_t value = 0;
+        std::string listError;
         switch (option) {
         case 't':
-            if (!parseCount(optarg, 1, ENEMY_TYPE_COUNT, &value)) {
-                snprintf(error, errorSize, "--type: '%s' is not an enemy type from 1 to 5", optarg);
+            if (!parseCount(optarg, 1, 5, &value)) {
+                *error = "--type: " + quoted(optarg) + " is not an enemy type from 1 to 5";
                 return ParseError;
             }
-            addType(options, static_cast<int32_t>(value));
+            addContenders(optarg, EnemySide, &options->enemies, &listError);
+            break;
+        case 'e':
+        case 'p':
+            if (!addContenders(optarg, option == 'e' ? EnemySide : PlayerSide,
+                               option == 'e' ? &options->enemies : &options->players, &listError)) {
+                *error = std::string(option == 'e' ? "--enemy: " : "--player: ") + listError;
+                return ParseError;
+            }
             break;
         case 'm':
             if (!parseCount(optarg, 1, MAX_MATCHES, &value)) {
-                snprintf(error, errorSize, "--matches: '%s' is not a count from 1 to 100000000",
-                         optarg);
+                *error = "--matches: " + quoted(optarg) + " is not a count from 1 to 100000000";
                 return ParseError;
             }
             options->matches = static_cast<int64_t>(value);
-            matchesGiven = true;
+            break;
+        case OptionRounds:
+        case OptionGames:
+            if (!parseCount(optarg, 1, option == OptionRounds ? MAX_ROUNDS : MAX_GAMES, &value)) {
+                *error = std::string(option == OptionRounds ? "--rounds: " : "--games: ") +
+                         quoted(optarg) + " is not a count from 1 to 100";
+                return ParseError;
+            }
+            (option == OptionRounds ? options->rounds : options->games) = static_cast<int32_t>(value);
             break;
         case 's':
         case 'r':
             if (!parseCount(optarg, 0, UINT32_MAX, &value)) {
-                snprintf(error, errorSize, "--%s: '%s' is not a clock second from 0 to 4294967295",
-                         option == 's' ? "seed" : "replay", optarg);
+                *error = std::string(option == 's' ? "--seed: " : "--replay: ") + quoted(optarg) +
+                         " is not a clock second from 0 to 4294967295";
                 return ParseError;
             }
             if (option == 's') {
@@ -150,32 +202,62 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, char *err
             break;
         case 'f':
             if (!parseFormat(optarg, &options->format)) {
-                snprintf(error, errorSize, "--format: '%s' is not one of table, csv, json", optarg);
+                *error = "--format: " + quoted(optarg) + " is not one of table, csv, json";
                 return ParseError;
             }
             options->formatGiven = true;
+            break;
+        case OptionPerMatch:
+            options->perMatch = true;
+            break;
+        case OptionSvg:
+            if (*optarg == '\0') {
+                *error = "--svg: a file name is needed";
+                return ParseError;
+            }
+            options->svgPath = optarg;
+            break;
+        case OptionColor:
+            if (!parseColor(optarg, &options->color)) {
+                *error = "--color: " + quoted(optarg) + " is not one of auto, always, never";
+                return ParseError;
+            }
             break;
         case 'h':
             return ParseHelp;
         case 'V':
             return ParseVersion;
         default:
-            describeBadOption(option, argv, error, errorSize);
+            *error = describeBadOption(option, argv);
             return ParseError;
         }
     }
     if (optind < argc) {
-        snprintf(error, errorSize, "'%s': no arguments are taken, only options", argv[optind]);
+        *error = quoted(argv[optind]) + ": no arguments are taken, only options";
         return ParseError;
     }
-    if (options->replay && (matchesGiven || options->seedGiven)) {
-        snprintf(error, errorSize, "--replay: replays one second, so --%s does not apply",
-                 matchesGiven ? "matches" : "seed");
+    if (options->replay) {
+        const char *clash = options->matches != 0 ? "--matches"
+                            : options->seedGiven  ? "--seed"
+                            : options->perMatch   ? "--per-match"
+                            : !options->svgPath.empty() ? "--svg"
+                                                        : nullptr;
+        if (clash != nullptr) {
+            *error = std::string("--replay: replays one match, so ") + clash + " does not apply";
+            return ParseError;
+        }
+    }
+    if (options->perMatch && !options->svgPath.empty()) {
+        *error = "--per-match: lists matches, not figures, so --svg does not apply";
         return ParseError;
     }
-    if (options->typeCount == 0) {
-        for (int32_t type = 1; type <= ENEMY_TYPE_COUNT; ++type)
-            addType(options, type);
+    if (options->enemies.empty()) {
+        for (int type = 1; type <= 5; ++type)
+            addContenders(std::to_string(type).c_str(), EnemySide, &options->enemies, error);
     }
+    if (options->players.empty())
+        addContenders("random", PlayerSide, &options->players, error);
+    if (options->matches == 0)
+        options->matches = options->players.size() > 1 ? DEFAULT_CROSS_TABLE_MATCHES : DEFAULT_MATCHES;
     return ParseRun;
 }

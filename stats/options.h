@@ -1,33 +1,45 @@
 #ifndef JANKEN_STATS_OPTIONS_H
 #define JANKEN_STATS_OPTIONS_H
 
-#include <stddef.h>
 #include <stdint.h>
 
-const int ENEMY_TYPE_COUNT = 5;
+#include <string>
+#include <vector>
+
+#include "stats/contender.h"
 
 enum OutputFormat { FormatTable, FormatCsv, FormatJson };
+enum ColorChoice { ColorAuto, ColorAlways, ColorNever };
 
 struct StatsOptions {
-    int32_t types[ENEMY_TYPE_COUNT];  // in the order given, each once
-    int typeCount;
-    int64_t matches;
+    std::vector<Contender> enemies;  // in the order given, each once
+    std::vector<Contender> players;
+    int64_t matches;  // 0 until given: the default depends on the players
     bool seedGiven;
     uint32_t seed;
     bool replay;
     uint32_t replaySecond;
+    int32_t rounds;
+    int32_t games;
     bool formatGiven;
     OutputFormat format;
+    bool perMatch;
+    std::string svgPath;
+    ColorChoice color;
 };
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };
 
 const int64_t DEFAULT_MATCHES = 10000;
+// A cross-table plays every pairing of the field: fewer matches each.
+const int64_t DEFAULT_CROSS_TABLE_MATCHES = 100;
 const int64_t MAX_MATCHES = 100000000;
+const int32_t MAX_ROUNDS = 100;
+const int32_t MAX_GAMES = 100;
 
 // Reads the command line. On ParseError, `error` holds a one-line message
 // that names the option, without the program's name or a line end.
-ParseResult parseOptions(int argc, char **argv, StatsOptions *options, char *error, size_t errorSize);
+ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::string *error);
 
 extern const char USAGE[];
 

@@ -1,56 +1,102 @@
 #include "stats/progress.h"
 
+#include <string.h>
+
+#include "console/interrupt.h"
 #include "console/stream_info.h"
 
 using Clock = std::chrono::steady_clock;
 
 static const double QUIET_SECONDS = 1.0;
 static const double REDRAW_SECONDS = 0.1;
-static const int BAR_WIDTH = 30;
+static const int MAX_BAR_WIDTH = 30;
+// Where the terminal does not say its width.
+static const int DEFAULT_COLUMNS = 80;
+static const int MAX_LINE = 512;
 
 static double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
 
-void startProgress(Progress *progress, FILE *out, int64_t total)
+void formatProgressLine(double fraction, double secondsLeft, int columns, char *line, size_t size)
+{
+    const int room = (columns > MAX_LINE ? MAX_LINE : columns) - 1;
+    char figures[64];
+    snprintf(figures, sizeof figures, "%3d%%  about %.0f s left", static_cast<int>(fraction * 100.0),
+             secondsLeft + 0.5);
+    const int figuresWidth = static_cast<int>(strlen(figures));
+    // "[bar] " before the figures, when at least a few marks fit.
+    int bar = room - figuresWidth - 3;
+    bar = bar > MAX_BAR_WIDTH ? MAX_BAR_WIDTH : bar;
+    std::string text;
+    if (bar >= 5) {
+        const int filled = static_cast<int>(fraction * bar);
+        text = "[" + std::string(static_cast<size_t>(filled), '#') +
+               std::string(static_cast<size_t>(bar - filled), '.') + "] ";
+    }
+    text += figures;
+    if (static_cast<int>(text.size()) > room)
+        text.resize(room > 0 ? static_cast<size_t>(room) : 0);
+    snprintf(line, size, "%s", text.c_str());
+}
+
+void startProgress(Progress *progress, FILE *out)
 {
     progress->out = out;
     progress->enabled = streamIsTerminal(out);
-    progress->drawn = false;
-    progress->total = total;
+    progress->drawnWidth = 0;
     progress->start = Clock::now();
     progress->lastDrawn = progress->start;
 }
 
-void updateProgress(Progress *progress, int64_t done)
+// "\r", spaces over the whole line, "\r".
+static int eraseText(int width, char *text)
 {
-    if (!progress->enabled || progress->total <= 0)
+    text[0] = '\r';
+    memset(text + 1, ' ', static_cast<size_t>(width));
+    text[width + 1] = '\r';
+    return width + 2;
+}
+
+void updateProgress(Progress *progress, int64_t done, int64_t total)
+{
+    if (!progress->enabled || total <= 0)
         return;
     const Clock::time_point now = Clock::now();
     const double elapsed = secondsBetween(progress->start, now);
     if (elapsed < QUIET_SECONDS || secondsBetween(progress->lastDrawn, now) < REDRAW_SECONDS)
         return;
     progress->lastDrawn = now;
-    progress->drawn = true;
 
-    const double fraction = static_cast<double>(done) / static_cast<double>(progress->total);
-    const int filled = static_cast<int>(fraction * BAR_WIDTH);
-    char bar[BAR_WIDTH + 1];
-    for (int i = 0; i < BAR_WIDTH; ++i)
-        bar[i] = i < filled ? '#' : '.';
-    bar[BAR_WIDTH] = '\0';
+    // Read every time: the terminal may have been resized.
+    int columns = terminalColumns(progress->out);
+    columns = columns > 0 ? columns : DEFAULT_COLUMNS;
+    const double fraction = static_cast<double>(done) / static_cast<double>(total);
     const double left = fraction > 0.0 ? elapsed / fraction - elapsed : 0.0;
-    fprintf(progress->out, "\r[%s] %3d%%  about %.0f s left ", bar, static_cast<int>(fraction * 100.0),
-            left + 0.5);
+    char line[MAX_LINE + 1];
+    formatProgressLine(fraction, left, columns, line, sizeof line);
+    const int width = static_cast<int>(strlen(line));
+    // Blanks over what a longer line drawn before left behind.
+    const int drawn = progress->drawnWidth < columns ? progress->drawnWidth : columns - 1;
+    const int stale = drawn > width ? drawn - width : 0;
+    fprintf(progress->out, "\r%s%*s", line, stale, "");
+    if (stale > 0)
+        fprintf(progress->out, "\r%s", line);
     fflush(progress->out);
+    progress->drawnWidth = width > drawn ? width : drawn;
+
+    char erase[MAX_LINE + 3];
+    setInterruptText(erase, static_cast<size_t>(eraseText(progress->drawnWidth, erase)));
 }
 
 void endProgress(Progress *progress)
 {
-    if (!progress->drawn)
+    clearInterruptText();
+    if (progress->drawnWidth == 0)
         return;
-    // Overwrite the bar with spaces and go back to the start of the line.
-    fprintf(progress->out, "\r%*s\r", BAR_WIDTH + 30, "");
+    char erase[MAX_LINE + 3];
+    fwrite(erase, 1, static_cast<size_t>(eraseText(progress->drawnWidth, erase)), progress->out);
     fflush(progress->out);
+    progress->drawnWidth = 0;
 }

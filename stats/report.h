@@ -4,36 +4,38 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "match/match_record.h"
+#include <vector>
+
 #include "stats/options.h"
-#include "stats/type_tally.h"
+#include "stats/run.h"
 
-// What one run of janken-stats judged: one tally for each chosen type.
-struct StatsRun {
-    uint32_t firstSecond;
-    int64_t matches;
-    int typeCount;
-    TypeTally tallies[ENEMY_TYPE_COUNT];
+// The figures of a run: a table for one player, a cross-table for several,
+// or a row a pairing in CSV and JSON.
+void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &plan,
+                  const std::vector<PairingTally> &tallies);
+
+// The table for one player, and the cross-table.
+void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+
+// A row for every match, as the run plays them (CSV or JSON).
+struct MatchRows {
+    FILE *out;
+    OutputFormat format;
+    int64_t printed;
 };
 
-void printStats(FILE *out, OutputFormat format, const StatsRun *run);
+void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format);
+void printMatchRow(MatchRows *rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
+                   uint32_t second, const RoundResult *rounds);
+void endMatchRows(MatchRows *rows);
 
-// The per-round enemy wins of one replayed run, for each chosen type.
-struct Replay {
-    uint32_t second;
-    int typeCount;
-    int32_t types[ENEMY_TYPE_COUNT];
-    int32_t enemyWins[ENEMY_TYPE_COUNT][ROUND_COUNT];
-};
+// The per-round results of the match played at one clock second, for each
+// pairing: as janken's report lines, or CSV or JSON.
+void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
+                 const std::vector<std::vector<RoundResult>> &pairings);
 
-void printReplay(FILE *out, OutputFormat format, const Replay *replay);
-
-// One character a column for the per-round win counts 0 to 30, each as
-// tall as its share against `peak`, to the nearest eighth: the block
-// characters ▁ to █, or a space below a sixteenth of the peak; no space
-// at the end. UTF-8; `line` must hold 3 * ROUND_WIN_COUNTS + 1 bytes.
-void drawSparkline(const double shares[ROUND_WIN_COUNTS], double peak, char *line);
-
-const char *enemyTypeName(int32_t enemyType);
+// The cross-table as a self-contained SVG heat map.
+void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 #endif

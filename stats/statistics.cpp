@@ -2,12 +2,12 @@
 
 #include <math.h>
 
-Interval wilsonInterval(int64_t successes, int64_t trials, double z)
+Interval wilsonInterval(double successes, double trials, double z)
 {
-    if (trials <= 0)
+    if (trials <= 0.0)
         return {0.0, 1.0};
-    const double n = static_cast<double>(trials);
-    const double p = static_cast<double>(successes) / n;
+    const double n = trials;
+    const double p = successes / n;
     const double z2 = z * z;
     const double denominator = 1.0 + z2 / n;
     const double centre = (p + z2 / (2.0 * n)) / denominator;
@@ -15,34 +15,68 @@ Interval wilsonInterval(int64_t successes, int64_t trials, double z)
     return {fmax(0.0, centre - half), fmin(1.0, centre + half)};
 }
 
-double fairRoundWinsProbability(int wins)
+void addMatchSums(MatchSums *sums, int64_t wins, int64_t games)
 {
-    if (wins < 0 || wins > GAMES_PER_ROUND)
-        return 0.0;
-    // C(30, k) / 2^30 in whole numbers, exact and so exactly symmetric.
-    uint64_t choose = 1;
-    for (int k = 1; k <= wins; ++k)
-        choose = choose * static_cast<uint64_t>(GAMES_PER_ROUND - k + 1) / static_cast<uint64_t>(k);
-    return static_cast<double>(choose) / static_cast<double>(uint64_t{1} << GAMES_PER_ROUND);
+    sums->matches += 1;
+    sums->wins += wins;
+    sums->games += games;
+    sums->winsSquared += wins * wins;
+    sums->winsTimesGames += wins * games;
+    sums->gamesSquared += games * games;
 }
 
-// The regularized lower incomplete gamma P(a, x) by its series; converges
-// quickly for x < a + 1.
+MatchInterval matchInterval(const MatchSums *sums)
+{
+    MatchInterval result = {0.0, {0.0, 1.0}, 1.0};
+    if (sums->games <= 0)
+        return result;
+    const double games = static_cast<double>(sums->games);
+    const double rate = static_cast<double>(sums->wins) / games;
+    result.rate = rate;
+    const double binomialVariance = rate * (1.0 - rate) / games;
+    if (sums->matches >= 2 && binomialVariance > 0.0) {
+        const double n = static_cast<double>(sums->matches);
+        // The residuals W - rate * G, squared and summed.
+        const double residuals = static_cast<double>(sums->winsSquared) -
+                                 2.0 * rate * static_cast<double>(sums->winsTimesGames) +
+                                 rate * rate * static_cast<double>(sums->gamesSquared);
+        const double ratioVariance = n / (n - 1.0) * fmax(0.0, residuals) / (games * games);
+        result.designEffect = fmax(1.0, ratioVariance / binomialVariance);
+    }
+    const double effectiveGames = games / result.designEffect;
+    result.interval = wilsonInterval(rate * effectiveGames, effectiveGames, Z_95);
+    return result;
+}
+
+double fairWinsProbability(int wins, int games)
+{
+    if (wins < 0 || wins > games)
+        return 0.0;
+    // The smaller side of the mirror, so that k and n - k come out equal.
+    const int k = wins <= games - wins ? wins : games - wins;
+    return exp(lgamma(games + 1.0) - lgamma(k + 1.0) - lgamma(games - k + 1.0) - games * log(2.0));
+}
+
+static const int MAX_TERMS = 1000000;
+static const double EPSILON = 1e-15;
+
+// The regularized lower incomplete gamma P(a, x) by its series, for
+// x < a + 1; NaN if it has not converged.
 static double lowerGammaSeries(double a, double x)
 {
     double term = 1.0 / a;
     double sum = term;
-    for (int n = 1; n < 1000; ++n) {
+    for (int n = 1; n < MAX_TERMS; ++n) {
         term *= x / (a + n);
         sum += term;
-        if (fabs(term) < fabs(sum) * 1e-15)
-            break;
+        if (fabs(term) < fabs(sum) * EPSILON)
+            return sum * exp(-x + a * log(x) - lgamma(a));
     }
-    return sum * exp(-x + a * log(x) - lgamma(a));
+    return NAN;
 }
 
-// The regularized upper incomplete gamma Q(a, x) by its continued
-// fraction (modified Lentz); converges quickly for x >= a + 1.
+// The regularized upper incomplete gamma Q(a, x) by its continued fraction
+// (modified Lentz), for x >= a + 1; NaN if it has not converged.
 static double upperGammaFraction(double a, double x)
 {
     const double tiny = 1e-300;
@@ -50,7 +84,7 @@ static double upperGammaFraction(double a, double x)
     double c = 1.0 / tiny;
     double d = 1.0 / b;
     double h = d;
-    for (int i = 1; i < 1000; ++i) {
+    for (int i = 1; i < MAX_TERMS; ++i) {
         const double an = -i * (i - a);
         b += 2.0;
         d = an * d + b;
@@ -62,14 +96,16 @@ static double upperGammaFraction(double a, double x)
         d = 1.0 / d;
         const double step = d * c;
         h *= step;
-        if (fabs(step - 1.0) < 1e-15)
-            break;
+        if (fabs(step - 1.0) < EPSILON)
+            return exp(-x + a * log(x) - lgamma(a)) * h;
     }
-    return exp(-x + a * log(x) - lgamma(a)) * h;
+    return NAN;
 }
 
 double chiSquareSurvival(double statistic, int degreesOfFreedom)
 {
+    if (degreesOfFreedom < 1 || degreesOfFreedom > 1000000 || isnan(statistic))
+        return NAN;
     if (statistic <= 0.0)
         return 1.0;
     const double a = degreesOfFreedom / 2.0;
@@ -79,58 +115,89 @@ double chiSquareSurvival(double statistic, int degreesOfFreedom)
     return upperGammaFraction(a, x);
 }
 
-Fit fitToFairCoin(const TypeTally *tally)
+static const double MINIMUM_EXPECTED = 5.0;
+
+Fit fitToFairCoin(const std::vector<int64_t> &roundsWithWins)
 {
-    const double rounds = static_cast<double>(tally->rounds);
-    const double minimumExpected = 5.0;
-    double statistic = 0.0;
-    int classes = 0;
-    double observed = 0.0;
-    double expected = 0.0;
-    // The last class that reached the minimum, for a short tail to join.
-    double closedObserved = 0.0;
-    double closedExpected = 0.0;
-    for (int wins = 0; wins < ROUND_WIN_COUNTS; ++wins) {
-        observed += static_cast<double>(tally->roundsWithWins[wins]);
-        expected += rounds * fairRoundWinsProbability(wins);
-        if (expected >= minimumExpected) {
-            if (classes > 0) {
-                const double gap = closedObserved - closedExpected;
-                statistic += gap * gap / closedExpected;
-            }
-            closedObserved = observed;
-            closedExpected = expected;
-            observed = 0.0;
-            expected = 0.0;
-            ++classes;
+    Fit fit = {false, 0.0, 0, NAN, {}};
+    const int games = static_cast<int>(roundsWithWins.size()) - 1;
+    if (games < 1)
+        return fit;
+    double rounds = 0.0;
+    for (int64_t count : roundsWithWins)
+        rounds += static_cast<double>(count);
+    auto expectedIn = [&](int from, int to) {
+        double chance = 0.0;
+        for (int k = from; k <= to; ++k)
+            chance += fairWinsProbability(k, games);
+        return rounds * chance;
+    };
+
+    // Classes of the lower half, closed as each reaches the minimum; the
+    // upper half mirrors them, and what is left joins the middle.
+    std::vector<int> lowerEnds;
+    int start = 0;
+    for (int k = 0; 2 * k < games; ++k) {
+        if (expectedIn(start, k) >= MINIMUM_EXPECTED) {
+            lowerEnds.push_back(k);
+            start = k + 1;
         }
     }
-    if (classes < 2)
-        return {false, 0.0, 0, 0.0};
-    closedObserved += observed;
-    closedExpected += expected;
-    const double gap = closedObserved - closedExpected;
-    statistic += gap * gap / closedExpected;
-    const int degreesOfFreedom = classes - 1;
-    return {true, statistic, degreesOfFreedom, chiSquareSurvival(statistic, degreesOfFreedom)};
-}
-
-double meanRoundWins(const TypeTally *tally)
-{
-    if (tally->rounds == 0)
-        return 0.0;
-    return static_cast<double>(tally->enemyWins) / static_cast<double>(tally->rounds);
-}
-
-double sdRoundWins(const TypeTally *tally)
-{
-    if (tally->rounds < 2)
-        return 0.0;
-    const double mean = meanRoundWins(tally);
-    double squares = 0.0;
-    for (int wins = 0; wins < ROUND_WIN_COUNTS; ++wins) {
-        const double gap = wins - mean;
-        squares += gap * gap * static_cast<double>(tally->roundsWithWins[wins]);
+    // The middle runs from `start` to its mirror; it takes the closed
+    // classes next to it, a pair at a time, until it is large enough.
+    while (start <= games - start && expectedIn(start, games - start) < MINIMUM_EXPECTED &&
+           !lowerEnds.empty()) {
+        lowerEnds.pop_back();
+        start = lowerEnds.empty() ? 0 : lowerEnds.back() + 1;
     }
-    return sqrt(squares / static_cast<double>(tally->rounds - 1));
+    std::vector<int> ends = lowerEnds;
+    if (start <= games - start)
+        ends.push_back(games - start);
+    // The mirror of lower class j, which starts at s, ends at games - s.
+    for (size_t j = lowerEnds.size(); j-- > 0;)
+        ends.push_back(games - (j == 0 ? 0 : lowerEnds[j - 1] + 1));
+    if (ends.size() < 2)
+        return fit;
+
+    int from = 0;
+    for (int end : ends) {
+        double observed = 0.0;
+        for (int k = from; k <= end; ++k)
+            observed += static_cast<double>(roundsWithWins[k]);
+        const double expected = expectedIn(from, end);
+        fit.statistic += (observed - expected) * (observed - expected) / expected;
+        from = end + 1;
+    }
+    fit.valid = true;
+    fit.degreesOfFreedom = static_cast<int>(ends.size()) - 1;
+    fit.pValue = chiSquareSurvival(fit.statistic, fit.degreesOfFreedom);
+    fit.classEnds = ends;
+    return fit;
+}
+
+double meanOfCounts(const std::vector<int64_t> &roundsWithWins)
+{
+    double rounds = 0.0;
+    double wins = 0.0;
+    for (size_t k = 0; k < roundsWithWins.size(); ++k) {
+        rounds += static_cast<double>(roundsWithWins[k]);
+        wins += static_cast<double>(k) * static_cast<double>(roundsWithWins[k]);
+    }
+    return rounds > 0.0 ? wins / rounds : 0.0;
+}
+
+double sampleSdOfCounts(const std::vector<int64_t> &roundsWithWins)
+{
+    double rounds = 0.0;
+    for (int64_t count : roundsWithWins)
+        rounds += static_cast<double>(count);
+    if (rounds < 2.0)
+        return 0.0;
+    const double mean = meanOfCounts(roundsWithWins);
+    double squares = 0.0;
+    for (size_t k = 0; k < roundsWithWins.size(); ++k) {
+        const double gap = static_cast<double>(k) - mean;
+        squares += gap * gap * static_cast<double>(roundsWithWins[k]);
+    }
+    return sqrt(squares / (rounds - 1.0));
 }

@@ -1,0 +1,13 @@
+#ifndef JANKEN_CONSOLE_INTERRUPT_H
+#define JANKEN_CONSOLE_INTERRUPT_H
+
+#include <stddef.h>
+
+// Until cleared, an interruption (SIGINT, SIGTERM or SIGHUP; Ctrl+C or
+// Ctrl+Break on Windows) first writes these bytes to standard error, for
+// instance to erase a progress line, and then ends the process as it would
+// have ended without. The bytes are copied; at most 1024 are kept.
+void setInterruptText(const char *bytes, size_t length);
+void clearInterruptText();
+
+#endif

@@ -1,0 +1,59 @@
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "console/interrupt.h"
+
+static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+static const int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
+
+static char text[1024];
+// 0 while the text is being changed, so that a handler never writes half.
+static volatile sig_atomic_t textLength = 0;
+static bool installed = false;
+static struct sigaction savedActions[SIGNAL_COUNT];
+
+static void writeAndDie(int signalNumber)
+{
+    for (size_t done = 0, length = static_cast<size_t>(textLength); done < length;) {
+        const ssize_t written = write(STDERR_FILENO, text + done, length - done);
+        if (written <= 0)
+            break;
+        done += static_cast<size_t>(written);
+    }
+    // SA_RESETHAND put the default action back: raising again takes it.
+    raise(signalNumber);
+}
+
+void setInterruptText(const char *bytes, size_t length)
+{
+    textLength = 0;
+    if (length > sizeof text)
+        length = sizeof text;
+    memcpy(text, bytes, length);
+    textLength = static_cast<sig_atomic_t>(length);
+    if (installed)
+        return;
+    installed = true;
+    for (int i = 0; i < SIGNAL_COUNT; ++i) {
+        sigaction(SIGNALS[i], nullptr, &savedActions[i]);
+        // A signal the process was started ignoring (nohup) stays ignored.
+        if (savedActions[i].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = writeAndDie;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGNALS[i], &action, nullptr);
+    }
+}
+
+void clearInterruptText()
+{
+    textLength = 0;
+    if (!installed)
+        return;
+    installed = false;
+    for (int i = 0; i < SIGNAL_COUNT; ++i)
+        sigaction(SIGNALS[i], &savedActions[i], nullptr);
+}

@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include <io.h>
+#include <string.h>
+
+#include "console/interrupt.h"
+
+static char text[1024];
+static volatile LONG textLength = 0;
+static bool installed = false;
+
+// Runs on a thread of its own; returning FALSE passes the event on to the
+// default handler, which ends the process.
+static BOOL WINAPI writeAndPassOn(DWORD event)
+{
+    (void)event;
+    const LONG length = textLength;
+    if (length > 0)
+        _write(2, text, static_cast<unsigned>(length));
+    return FALSE;
+}
+
+void setInterruptText(const char *bytes, size_t length)
+{
+    InterlockedExchange(&textLength, 0);
+    if (length > sizeof text)
+        length = sizeof text;
+    memcpy(text, bytes, length);
+    InterlockedExchange(&textLength, static_cast<LONG>(length));
+    if (!installed) {
+        installed = true;
+        SetConsoleCtrlHandler(writeAndPassOn, TRUE);
+    }
+}
+
+void clearInterruptText()
+{
+    InterlockedExchange(&textLength, 0);
+    if (installed) {
+        installed = false;
+        SetConsoleCtrlHandler(writeAndPassOn, FALSE);
+    }
+}

@@ -1,0 +1,38 @@
+#ifndef JANKEN_STATS_CONTENDER_H
+#define JANKEN_STATS_CONTENDER_H
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/strategy.h"
+
+// One side's strategy as the command line names it.
+struct Contender {
+    std::string name;  // as written for the command line, "recorded:FILE" whole
+    int32_t kind;  // an EnemyType or a StrategyKind
+    std::shared_ptr<const std::vector<Hand>> recorded;  // for StrategyRecorded
+
+    Strategy strategy() const;
+    // The name with the enemy type's number in front, "3 balanced".
+    std::string label() const;
+};
+
+enum Side { EnemySide, PlayerSide };
+
+// Adds the strategies that one comma-separated item or list names, on one
+// side: names or enemy type numbers, `all`, or `recorded:FILE` (taken
+// whole to the end of the argument). Each strategy is added once. On
+// failure, `error` holds a one-line message naming the item or the file.
+bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error);
+
+// Every built-in strategy that can sit on a side, in the order of `all`.
+std::vector<Contender> allContenders(Side side);
+
+// The hands of a recorded file: r, s and p in either case, white space and
+// lines that start with '#' ignored.
+bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *error);
+
+#endif

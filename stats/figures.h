@@ -1,0 +1,31 @@
+#ifndef JANKEN_STATS_FIGURES_H
+#define JANKEN_STATS_FIGURES_H
+
+#include "stats/pairing_tally.h"
+#include "stats/run.h"
+#include "stats/statistics.h"
+
+// Whether the enemy beats the player at 95%: its interval entirely above
+// one half, entirely below, or around it; none without a decisive game.
+enum Verdict { VerdictNone, VerdictWins, VerdictEven, VerdictLoses };
+
+// The figures of one pairing that every format prints, worked out once.
+struct PairingFigures {
+    MatchInterval winRate;
+    Verdict verdict;
+    double meanRoundWins;
+    double sdRoundWins;  // the sample standard deviation
+    double attemptsPerGame;
+    double handShares[HAND_COUNT];
+    bool countsDecisiveOnly;  // the balanced enemy's hands
+    // The check of the referee and the generator: only against the random
+    // player, in a run without undecided games.
+    bool fitApplies;
+    Fit fit;
+};
+
+PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally);
+
+const char *verdictName(Verdict verdict);
+
+#endif

@@ -1,0 +1,150 @@
+// The figures of every enemy against one player, in 80 columns.
+
+#include <math.h>
+
+#include "stats/report.h"
+#include "stats/text_cells.h"
+
+static const int NAME_WIDTH = 19;
+// The histogram needs a column a win count beside the names.
+static const int MAX_HISTOGRAM_COLUMNS = 80 - NAME_WIDTH - 2;
+
+static std::string percent(double share)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.3f%%", 100.0 * share);
+    return text;
+}
+
+static std::string intervalText(const Interval &interval)
+{
+    char text[48];
+    snprintf(text, sizeof text, "%.3f-%.3f%%", 100.0 * interval.low, 100.0 * interval.high);
+    return text;
+}
+
+static void printHeader(FILE *out, const RunPlan &plan)
+{
+    const Contender &player = plan.players[0];
+    std::string whom;
+    if (plan.enemies.size() == 1) {
+        const Contender &enemy = plan.enemies[0];
+        whom = enemy.kind >= EnemyRandom && enemy.kind <= EnemyLeastTwo
+                   ? "enemy type " + std::to_string(enemy.kind) + " (" + enemy.name + ")"
+                   : "the enemy " + enemy.name;
+    } else {
+        whom = "each enemy";
+    }
+    const std::string against =
+        player.kind == StrategyRandom ? "the uniformly random player" : "the player " + player.name;
+    fprintf(out, "%s of %s of %s for %s,\nagainst %s.\n",
+            counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
+            counted(plan.games, "game", "games").c_str(), whom.c_str(), against.c_str());
+    fprintf(out, "Match i is played at clock second mix(%lu + i); repeat with --seed %lu\n"
+                 "--matches %lld.\n\n",
+            static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
+            static_cast<long long>(plan.matches));
+}
+
+void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    printHeader(out, plan);
+    const bool againstRandom = plan.players[0].kind == StrategyRandom;
+    const char *const columns = "%-19s %8s  %-15s %6s %6s %9s %9s\n";
+    fprintf(out, columns, "", "enemy", "95% interval", "wins a", "round", "attempts",
+            againstRandom ? "referee" : "");
+    fprintf(out, columns, "enemy", "win rate", "by match", "mean", "sd", "a game", againstRandom ? "check p" : "");
+    bool anyBalanced = false;
+    bool anyUndecided = false;
+    for (const PairingTally &tally : tallies) {
+        const Contender &enemy = plan.enemies[static_cast<size_t>(tally.enemy)];
+        const PairingFigures f = figuresOf(plan, tally);
+        anyBalanced = anyBalanced || f.countsDecisiveOnly;
+        anyUndecided = anyUndecided || tally.undecidedGames > 0;
+        char mean[16], sd[16], attempts[16];
+        snprintf(mean, sizeof mean, "%.2f", f.meanRoundWins);
+        snprintf(sd, sizeof sd, "%.2f", f.sdRoundWins);
+        snprintf(attempts, sizeof attempts, "%.3f", f.attemptsPerGame);
+        const bool decided = tally.games > 0;
+        fprintf(out, columns, enemy.label().substr(0, NAME_WIDTH).c_str(),
+                decided ? percent(f.winRate.rate).c_str() : "--",
+                decided ? intervalText(f.winRate.interval).c_str() : "", mean, sd, attempts,
+                f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN).c_str() : "");
+    }
+    if (againstRandom) {
+        char mean[16], sd[16];
+        snprintf(mean, sizeof mean, "%.2f", plan.games * 0.5);
+        snprintf(sd, sizeof sd, "%.2f", sqrt(plan.games * 0.25));
+        fprintf(out, "%-19s %8s  %-15s %6s %6s %9s\n", "expected vs random", percent(0.5).c_str(), "", mean, sd,
+                "1.500");
+    }
+
+    fprintf(out, "\nThe interval is Wilson's on the games divided by the design effect, the\n"
+                 "spread of the per-match win rates against a binomial's (never below 1), so\n"
+                 "that the match, not the game, is the unit of independence. The sd is the\n"
+                 "sample standard deviation of the per-round enemy wins.\n");
+    if (againstRandom)
+        fprintf(out, "The referee check is a chi-square test of the per-round wins against\n"
+                     "Binomial(%d, 1/2): a check of the referee and the generator against the\n"
+                     "random player, which every enemy must meet; it says nothing of the enemy.\n",
+                plan.games);
+    if (anyUndecided) {
+        fprintf(out, "\nGames still drawn after 1000 attempts, undecided:\n");
+        for (const PairingTally &tally : tallies) {
+            if (tally.undecidedGames > 0)
+                fprintf(out, "  %-19s %lld\n", plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
+                        static_cast<long long>(tally.undecidedGames));
+        }
+    }
+
+    fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
+    for (const PairingTally &tally : tallies) {
+        const PairingFigures f = figuresOf(plan, tally);
+        fprintf(out, "%-19s %5.1f %5.1f %5.1f%s\n",
+                plan.enemies[static_cast<size_t>(tally.enemy)].label().substr(0, NAME_WIDTH).c_str(),
+                100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
+                f.countsDecisiveOnly ? " *" : "");
+    }
+    if (anyBalanced)
+        fprintf(out, "* The balanced enemy's hands count its decisive games only; the others'\n"
+                     "  count every attempt, drawn ones included.\n");
+
+    const int columnCount = plan.games + 1;
+    if (columnCount > MAX_HISTOGRAM_COLUMNS)
+        return;
+    // One scale for every line, so that the lines compare with each other.
+    std::vector<double> expected(static_cast<size_t>(columnCount));
+    double peak = 0.0;
+    for (int wins = 0; wins < columnCount; ++wins) {
+        expected[static_cast<size_t>(wins)] = fairWinsProbability(wins, plan.games);
+        peak = fmax(peak, expected[static_cast<size_t>(wins)]);
+    }
+    std::vector<std::vector<double>> observed;
+    for (const PairingTally &tally : tallies) {
+        std::vector<double> shares(static_cast<size_t>(columnCount));
+        for (int wins = 0; wins < columnCount; ++wins) {
+            shares[static_cast<size_t>(wins)] =
+                tally.rounds > 0 ? static_cast<double>(tally.roundsWithWins[static_cast<size_t>(wins)]) /
+                                       static_cast<double>(tally.rounds)
+                                 : 0.0;
+            peak = fmax(peak, shares[static_cast<size_t>(wins)]);
+        }
+        observed.push_back(shares);
+    }
+    std::string scale;
+    for (int wins = 0; wins < columnCount; wins += 5) {
+        char mark[8];
+        snprintf(mark, sizeof mark, "%-5d", wins);
+        scale += mark;
+    }
+    while (!scale.empty() && scale.back() == ' ')
+        scale.pop_back();
+    fprintf(out, "\nEnemy wins a round, 0 to %d, all on one scale:\n%-19s %s\n", plan.games, "",
+            scale.c_str());
+    if (againstRandom)
+        fprintf(out, "%-19s %s\n", "Binomial(n, 1/2)", sparkline(expected, peak).c_str());
+    for (size_t t = 0; t < tallies.size(); ++t)
+        fprintf(out, "%-19s %s\n",
+                plan.enemies[static_cast<size_t>(tallies[t].enemy)].label().substr(0, NAME_WIDTH).c_str(),
+                sparkline(observed[t], peak).c_str());
+}

@@ -1,0 +1,37 @@
+#ifndef JANKEN_STATS_PAIRING_TALLY_H
+#define JANKEN_STATS_PAIRING_TALLY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "hand/hand.h"
+#include "match/field_match.h"
+#include "stats/statistics.h"
+
+// What the matches of one enemy against one player added up to.
+struct PairingTally {
+    int enemy;  // index into the run's enemies
+    int player;  // index into the run's players
+    int64_t matches;
+    int64_t rounds;
+    int64_t games;  // decisive games
+    int64_t undecidedGames;
+    int64_t attempts;  // drawn attempts included
+    int64_t enemyWins;
+    int64_t playerWins;
+    // As the referee counts them: decisive attempts only for the balanced
+    // enemy, every attempt for the others.
+    int64_t enemyHands[HAND_COUNT];
+    // roundsWithWins[k]: rounds in which the enemy won k games.
+    std::vector<int64_t> roundsWithWins;
+    MatchSums matchSums;  // each match's enemy wins and decisive games
+};
+
+void startPairingTally(PairingTally *tally, int enemy, int player, int32_t gamesPerRound);
+
+// Adds one match, given the result of each of its rounds.
+void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount);
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef JANKEN_STATS_RUN_H
+#define JANKEN_STATS_RUN_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <vector>
+
+#include "stats/contender.h"
+#include "stats/pairing_tally.h"
+
+// A run: every enemy against every player, the same matches for each
+// pairing.
+struct RunPlan {
+    std::vector<Contender> enemies;
+    std::vector<Contender> players;
+    uint32_t seed;
+    int64_t matches;
+    int32_t rounds;
+    int32_t games;
+};
+
+// Called after each match with its pairing, index, clock second and rounds.
+using MatchListener =
+    std::function<void(const PairingTally &, int64_t match, uint32_t second, const RoundResult *rounds)>;
+// Called now and then with the matches done of all the run's.
+using ProgressListener = std::function<void(int64_t done, int64_t total)>;
+
+// Plays the run and gives one tally a pairing, enemy by enemy and, within
+// an enemy, player by player.
+std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
+                                  const ProgressListener &onProgress);
+
+#endif

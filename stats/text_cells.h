@@ -1,0 +1,33 @@
+#ifndef JANKEN_STATS_TEXT_CELLS_H
+#define JANKEN_STATS_TEXT_CELLS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "stats/figures.h"
+
+// Small pieces of text that the tables share.
+
+// A p-value with two significant figures, "<1e-6" below that; "n/a" for none.
+std::string pValueText(double p);
+
+// A count in at most four characters: 999, 12k, 300k, 4M.
+std::string compactCount(int64_t count);
+
+// "1 match", "2 matches".
+std::string counted(int64_t count, const char *one, const char *many);
+
+// One character a column for `shares`, each as tall as its share of
+// `peak`, to the nearest eighth: the block characters, or a space below a
+// sixteenth of the peak; no space at the end. UTF-8.
+std::string sparkline(const std::vector<double> &shares, double peak);
+
+// The verdict's mark: + the enemy wins, - it loses, = even.
+char verdictMark(Verdict verdict);
+
+// The ANSI colour around a verdict's text, when colour is on.
+std::string coloured(const std::string &text, Verdict verdict, bool color);
+
+#endif
