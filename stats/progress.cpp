@@ -24,7 +24,7 @@ void formatProgressLine(double fraction, double secondsLeft, int columns, char *
     const int room = (columns > MAX_LINE ? MAX_LINE : columns) - 1;
     char figures[64];
     snprintf(figures, sizeof figures, "%3d%%  about %.0f s left", static_cast<int>(fraction * 100.0),
-             secondsLeft + 0.5);
+             secondsLeft);
     const int figuresWidth = static_cast<int>(strlen(figures));
     // "[bar] " before the figures, when at least a few marks fit.
     int bar = room - figuresWidth - 3;

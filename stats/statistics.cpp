@@ -12,7 +12,9 @@ Interval wilsonInterval(double successes, double trials, double z)
     const double denominator = 1.0 + z2 / n;
     const double centre = (p + z2 / (2.0 * n)) / denominator;
     const double half = z * sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n)) / denominator;
-    return {fmax(0.0, centre - half), fmin(1.0, centre + half)};
+    // At a rate of 0 or 1 the bound on that side is the rate itself, not a
+    // rounding error away from it.
+    return {p <= 0.0 ? 0.0 : fmax(0.0, centre - half), p >= 1.0 ? 1.0 : fmin(1.0, centre + half)};
 }
 
 void addMatchSums(MatchSums *sums, int64_t wins, int64_t games)
