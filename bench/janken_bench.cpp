@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "enemy/shuffled.h"
 #include "match/driver.h"
+#include "match/field_match.h"
 
 static void decisiveGames(benchmark::State &state)
 {
@@ -27,6 +28,32 @@ static void decisiveGames(benchmark::State &state)
         benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(decisiveGames)->ArgName("type")->DenseRange(1, 5);
+
+// A few cells of the field, through the field's copy of the referee: an
+// enemy type against the random player (to compare with janken's own copy
+// above), and strategies that read the whole match.
+static void fieldGames(benchmark::State &state)
+{
+    const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0};
+    const Strategy player = {static_cast<int32_t>(state.range(1)), nullptr, 0};
+    RoundResult rounds[ROUND_COUNT];
+    uint32_t second = 1767225600u;
+    int64_t games = 0;
+    for (auto _ : state) {
+        playFieldMatch(second++, &enemy, &player, ROUND_COUNT, GAMES_PER_ROUND, rounds);
+        benchmark::DoNotOptimize(rounds[ROUND_COUNT - 1].enemyWins);
+        games += ROUND_COUNT * GAMES_PER_ROUND;
+    }
+    state.counters["per_game"] =
+        benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(fieldGames)
+    ->ArgNames({"enemy", "player"})
+    ->Args({EnemyRandom, StrategyRandom})
+    ->Args({EnemyBalanced, StrategyRandom})
+    ->Args({StrategyMarkov, StrategyRotate})
+    ->Args({StrategyBeatFrequent, StrategyBiased})
+    ->Args({StrategyWinStayLoseShift, StrategySwitch});
 
 static void generatorFloor(benchmark::State &state)
 {

@@ -63,10 +63,7 @@ void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vect
     fprintf(out, "%s of %s of %s for each pairing;\ncells: the enemy's win rate, %%.\n",
             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
             counted(plan.games, "game", "games").c_str());
-    fprintf(out, "Match i is played at clock second mix(%lu + i); repeat with --seed %lu\n"
-                 "--matches %lld.\n",
-            static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches));
+    fputs(repeatLines(plan).c_str(), out);
     fprintf(out, "+ the enemy wins, - it loses, = even: its 95%% interval (by match) above,\n"
                  "below or around one half. uN: N games undecided after 1000 draws.\n");
 

@@ -40,10 +40,8 @@ static void printHeader(FILE *out, const RunPlan &plan)
     fprintf(out, "%s of %s of %s for %s,\nagainst %s.\n",
             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
             counted(plan.games, "game", "games").c_str(), whom.c_str(), against.c_str());
-    fprintf(out, "Match i is played at clock second mix(%lu + i); repeat with --seed %lu\n"
-                 "--matches %lld.\n\n",
-            static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches));
+    fputs(repeatLines(plan).c_str(), out);
+    fputc('\n', out);
 }
 
 void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)

@@ -68,3 +68,13 @@ std::string coloured(const std::string &text, Verdict verdict, bool color)
         return text;
     return std::string(verdict == VerdictWins ? "\033[32m" : "\033[31m") + text + "\033[0m";
 }
+
+std::string repeatLines(const RunPlan &plan)
+{
+    char text[160];
+    snprintf(text, sizeof text,
+             "Match i is played at clock second mix(S + i), S = %lu;\nrepeat with --seed %lu --matches %lld.\n",
+             static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
+             static_cast<long long>(plan.matches));
+    return text;
+}

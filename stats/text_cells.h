@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stats/figures.h"
+#include "stats/run.h"
 
 // Small pieces of text that the tables share.
 
@@ -23,6 +24,9 @@ std::string counted(int64_t count, const char *one, const char *many);
 // `peak`, to the nearest eighth: the block characters, or a space below a
 // sixteenth of the peak; no space at the end. UTF-8.
 std::string sparkline(const std::vector<double> &shares, double peak);
+
+// Two lines: how a run's matches get their seconds, and how to repeat it.
+std::string repeatLines(const RunPlan &plan);
 
 // The verdict's mark: + the enemy wins, - it loses, = even.
 char verdictMark(Verdict verdict);

@@ -3,9 +3,11 @@ enemy type and one for an entry that is not a number: no error reported."""
 
 import os
 import subprocess
+import tempfile
 import unittest
 
 JANKEN = os.environ["JANKEN"]
+JANKEN_STATS = os.environ["JANKEN_STATS"]
 VALGRIND = os.environ["VALGRIND"]
 
 
@@ -24,6 +26,17 @@ class MemcheckTest(unittest.TestCase):
                 )
                 self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
                 self.assertEqual(result.stderr, b"")
+
+    def test_a_cross_table_with_its_heat_map_reports_no_error(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = subprocess.run(
+                [VALGRIND, "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=all", "--quiet",
+                 JANKEN_STATS, "--seed", "1", "-m", "1", "--games", "5", "-e", "all", "-p", "all", "-f", "table",
+                 "--svg", os.path.join(folder, "field.svg")],
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=280,
+            )
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assertEqual(result.stderr, b"")
 
 
 if __name__ == "__main__":

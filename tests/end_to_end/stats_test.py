@@ -1,13 +1,23 @@
 """janken-stats as a user runs it: --replay against janken's own report
-lines at a pinned clock, its figures against the same matches replayed one
-by one, and its command-line errors."""
+lines at a pinned clock, its per-match rows replayed one by one, the
+tables' width, the progress line at a terminal, recorded files, the heat
+map, and its command-line errors."""
 
+import csv
+import fcntl
+import io
 import json
 import os
 import pty
+import signal
+import struct
 import subprocess
 import sys
+import tempfile
+import termios
+import time
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_match  # noqa: E402
@@ -27,6 +37,21 @@ def stats(*arguments, check=True):
     return result
 
 
+def mix(second):
+    """The README's mix function, written out again."""
+    x = second & 0xFFFFFFFF
+    x ^= x >> 16
+    x = (x * 0x7FEB352D) & 0xFFFFFFFF
+    x ^= x >> 15
+    x = (x * 0x846CA68B) & 0xFFFFFFFF
+    x ^= x >> 16
+    return x
+
+
+def csv_rows(data):
+    return list(csv.DictReader(io.StringIO(data.decode("utf-8"))))
+
+
 def janken_report_lines(second, enemy_type):
     """The report lines of janken run at a pinned clock second, in UTF-8."""
     env = dict(os.environ, LD_PRELOAD=PINNED_CLOCK, JANKEN_PINNED_SECOND=str(second))
@@ -35,6 +60,7 @@ def janken_report_lines(second, enemy_type):
         start_new_session=True, timeout=30,
     ).stdout.decode("shift_jis")
     return [line for line in output.split("\n") if line.startswith("敵が勝利した回数")]
+
 
 
 class ReplayTest(unittest.TestCase):
@@ -50,57 +76,104 @@ class ReplayTest(unittest.TestCase):
                     self.assertEqual(lines[1:], janken_report_lines(second, enemy_type))
 
     def test_replay_formats_agree(self):
-        table = stats("--replay", str(SECOND), "-t", "4", "-t", "2", "-f", "table").stdout
-        csv = stats("--replay", str(SECOND), "-t", "4", "-t", "2", "-f", "csv").stdout
-        document = json.loads(stats("--replay", str(SECOND), "-t", "4", "-t", "2", "-f", "json").stdout)
-        expected = {t: reference_match.enemy_wins_per_round(SECOND, t) for t in (4, 2)}
-        self.assertEqual(document["second"], SECOND)
-        self.assertEqual({t["type"]: t["enemyWins"] for t in document["types"]}, expected)
-        rows = csv.decode().splitlines()
-        self.assertEqual(rows[0], "type,round,enemy_wins")
-        self.assertEqual(
-            rows[1:],
-            ["%d,%d,%d" % (t, r + 1, w) for t in (4, 2) for r, w in enumerate(expected[t])],
-        )
+        arguments = ["--replay", str(SECOND), "-t", "4", "-t", "2"]
+        table = stats(*arguments, "-f", "table").stdout
+        rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
+        document = json.loads(stats(*arguments, "-f", "json").stdout)
+        expected = {str(t): reference_match.enemy_wins_per_round(SECOND, t) for t in (4, 2)}
+        names = {"4": "shuffled", "2": "counter-favourite"}
+        for t, wins in expected.items():
+            self.assertEqual([int(r["enemy_wins"]) for r in rows if r["enemy"] == names[t]], wins)
+            self.assertEqual([r["enemy_wins"] for r in document if r["enemy"] == names[t]], wins)
+        self.assertEqual({r["player"] for r in rows}, {"random"})
         self.assertEqual(table.decode().count("敵が勝利した回数"), 20)
+
+
+class PerMatchTest(unittest.TestCase):
+    MATCHES = 25
+
+    def test_rows_replay_one_by_one_to_the_run_and_to_janken(self):
+        arguments = ["--seed", str(2**32 - 10), "--matches", str(self.MATCHES), "-t", "3", "-t", "5"]
+        rows = csv_rows(stats(*arguments, "--per-match", "-f", "csv").stdout)
+        figures = {r["enemy"]: r for r in csv_rows(stats(*arguments, "-f", "csv").stdout)}
+        self.assertEqual(len(rows), 2 * self.MATCHES)
+        for row in rows:
+            # match i at mix(S + i), the sum wrapping at 32 bits
+            self.assertEqual(int(row["second"]), mix(2**32 - 10 + int(row["match"])))
+        self.assertEqual(len({row["second"] for row in rows}), self.MATCHES)
+        for name, enemy_type in (("balanced", 3), ("least-two", 5)):
+            mine = [r for r in rows if r["enemy"] == name]
+            total = 0
+            for row in mine[:8]:
+                replayed = csv_rows(stats("--replay", row["second"], "-t", str(enemy_type)).stdout)
+                self.assertEqual(" ".join(r["enemy_wins"] for r in replayed), row["round_enemy_wins"])
+            for row in mine:
+                total += sum(int(w) for w in row["round_enemy_wins"].split())
+            self.assertEqual(total, int(figures[name]["enemy_wins"]))
+        # One match's second, as janken itself plays it under a pinned clock.
+        row = rows[3]
+        self.assertEqual(
+            [int(line.split("：")[1]) for line in janken_report_lines(int(row["second"]), 3)],
+            [int(w) for w in row["round_enemy_wins"].split()])
+
+    def test_json_rows_are_the_csv_rows(self):
+        arguments = ["--seed", "9", "--matches", "4", "-e", "markov", "-p", "rotate,biased", "--per-match"]
+        rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
+        document = json.loads(stats(*arguments, "-f", "json").stdout)
+        self.assertEqual(len(document), 8)
+        for row, entry in zip(rows, document):
+            self.assertEqual(set(row), set(entry))
+            self.assertEqual(row["round_enemy_wins"], " ".join(map(str, entry["round_enemy_wins"])))
 
 
 class FiguresTest(unittest.TestCase):
     MATCHES = 40
 
-    def test_counts_equal_the_matches_replayed_one_by_one(self):
-        arguments = ["--seed", str(SECOND), "--matches", str(self.MATCHES), "--format", "json"]
-        first = stats(*arguments).stdout
-        self.assertEqual(stats(*arguments).stdout, first)
-        document = json.loads(first)
-        self.assertEqual(document["firstSecond"], SECOND)
-        for entry in document["types"]:
-            with self.subTest(type=entry["type"]):
-                rounds = [
-                    wins
-                    for i in range(self.MATCHES)
-                    for wins in reference_match.enemy_wins_per_round(SECOND + i, entry["type"])
-                ]
-                self.assertEqual(entry["matches"], self.MATCHES)
-                self.assertEqual(entry["games"], self.MATCHES * 300)
-                self.assertEqual(entry["enemyWins"], sum(rounds))
-                self.assertEqual(entry["roundWins"]["histogram"], [rounds.count(k) for k in range(31)])
-                self.assertAlmostEqual(entry["winRate"], sum(rounds) / (self.MATCHES * 300))
-                low, high = entry["wilson95"]
-                self.assertLess(low, entry["winRate"])
-                self.assertGreater(high, entry["winRate"])
+    def test_csv_and_json_carry_the_same_fields_and_values(self):
+        arguments = ["--seed", str(SECOND), "--matches", str(self.MATCHES), "-t", "3", "-p", "random,rock"]
+        rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
+        document = json.loads(stats(*arguments, "-f", "json").stdout)
+        self.assertEqual(len(rows), 2)
+        for row, entry in zip(rows, document):
+            self.assertEqual(list(row), list(entry))
+            for name, value in row.items():
+                if isinstance(entry[name], list):
+                    self.assertEqual(value, " ".join(map(str, entry[name])), name)
+                elif entry[name] is None:
+                    self.assertEqual(value, "", name)
+                elif isinstance(entry[name], str):
+                    self.assertEqual(value, entry[name], name)
+                else:
+                    self.assertEqual(float(value), float(entry[name]), name)
+        self.assertEqual(rows[0]["enemy_hands_counted"], "decisive attempts")
 
-    def test_csv_has_a_row_for_each_type_asked(self):
-        rows = stats("--seed", "7", "--matches", "3", "-t", "5", "-t", "1").stdout.decode().splitlines()
-        self.assertTrue(rows[0].startswith("type,name,first_second,matches,games,"))
-        self.assertEqual([row.split(",")[:5] for row in rows[1:]],
-                         [["5", "least-two", "7", "3", "900"], ["1", "random", "7", "3", "900"]])
+    def test_counts_equal_the_matches_replayed_by_the_model(self):
+        rows = csv_rows(stats("--seed", str(SECOND), "--matches", str(self.MATCHES), "-f", "csv").stdout)
+        for row, enemy_type in zip(rows, range(1, 6)):
+            with self.subTest(type=enemy_type):
+                rounds = [w for i in range(self.MATCHES)
+                          for w in reference_match.enemy_wins_per_round(mix(SECOND + i), enemy_type)]
+                self.assertEqual(int(row["games"]), self.MATCHES * 300)
+                self.assertEqual(int(row["enemy_wins"]), sum(rounds))
+                self.assertEqual([int(k) for k in row["round_wins_histogram"].split()],
+                                 [rounds.count(k) for k in range(31)])
+                self.assertLess(float(row["ci95_low"]), float(row["win_rate"]))
+                self.assertGreater(float(row["ci95_high"]), float(row["win_rate"]))
 
-    def test_seconds_past_32_bits_wrap_as_janken_does(self):
-        document = json.loads(stats("--seed", str(2**32 - 1), "--matches", "2", "-t", "1",
-                                    "-f", "json").stdout)
-        rounds = reference_match.enemy_wins_per_round(2**32 - 1, 1) + reference_match.enemy_wins_per_round(0, 1)
-        self.assertEqual(document["types"][0]["enemyWins"], sum(rounds))
+    def test_an_external_rock_file_equals_the_built_in_rock(self):
+        with tempfile.NamedTemporaryFile("w", suffix=",hands.txt", delete=False) as hands:
+            hands.write("# always rock\nR\n")
+        try:
+            arguments = ["--seed", "11", "--matches", "20", "-e", "all", "-f", "csv"]
+            builtin = csv_rows(stats(*arguments, "-p", "rock").stdout)
+            recorded = csv_rows(stats(*arguments, "-p", "recorded:" + hands.name).stdout)
+        finally:
+            os.unlink(hands.name)
+        self.assertEqual(len(builtin), 16)
+        for a, b in zip(builtin, recorded):
+            self.assertEqual(b.pop("player"), "recorded:" + hands.name)
+            a.pop("player")
+            self.assertEqual(a, b)
 
     def test_default_run_judges_all_five_types_and_states_its_seed(self):
         result = stats("--format", "table")
@@ -112,17 +185,73 @@ class FiguresTest(unittest.TestCase):
         self.assertEqual(result.stderr, b"")
 
 
+def display_width(line):
+    # Every character these tables use is one column wide.
+    return len(line)
+
+
+class TableTest(unittest.TestCase):
+    def test_tables_fit_80_columns(self):
+        for arguments in (["-m", "200"], ["-m", "1", "-t", "3"], ["-e", "all", "-p", "all", "-m", "3"],
+                          ["-e", "2,markov", "-p", "rock,rotate", "-m", "5"]):
+            with self.subTest(arguments=arguments):
+                text = stats("--seed", "4294967295", "-f", "table", *arguments).stdout.decode("utf-8")
+                for line in text.splitlines():
+                    self.assertLessEqual(display_width(line), 80, line)
+
+    def test_one_match_is_singular_and_one_type_named(self):
+        text = stats("--seed", "1", "-m", "1", "-t", "3", "-f", "table").stdout.decode("utf-8")
+        self.assertIn("1 match of 10 rounds of 30 games for enemy type 3 (balanced)", text)
+        self.assertIn("decisive games only", text)
+        text = stats("--seed", "1", "-m", "2", "-t", "4", "-f", "table").stdout.decode("utf-8")
+        self.assertNotIn("decisive games only", text)
+
+    def test_cross_table_verdicts_and_colour(self):
+        arguments = ["--seed", "3", "-m", "20", "-e", "2", "-p", "rock,random,rotate", "-f", "table"]
+        plain = stats(*arguments).stdout.decode("utf-8")
+        self.assertNotIn("\033[", plain)
+        row = next(line for line in plain.splitlines() if line.startswith("2 counter-favourite"))
+        self.assertEqual(row.split()[2:], ["96.7+", row.split()[3], "0.0-"])
+        coloured = stats(*arguments, "--color=always").stdout.decode("utf-8")
+        self.assertIn("\033[32m", coloured)
+        self.assertIn("\033[31m", coloured)
+
+    def test_locked_pairings_end_undecided_quickly(self):
+        start = time.monotonic()
+        rows = csv_rows(stats("--seed", "5", "-m", "20", "-e", "rock", "-p", "rock,copy-last").stdout)
+        self.assertLess(time.monotonic() - start, 60)
+        self.assertEqual(int(rows[0]["undecided_games"]), 20 * 300)
+        self.assertEqual(rows[0]["win_rate"], "")
+        self.assertEqual(rows[0]["verdict"], "none")
+
+    def test_heat_map_is_xml_with_a_cell_per_pairing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "field & co.svg")
+            stats("--seed", "3", "-m", "3", "-e", "all", "-p", "rock,markov,random", "-f", "csv", "--svg", path)
+            root = ElementTree.parse(path).getroot()
+        ns = "{http://www.w3.org/2000/svg}"
+        cells = [g for g in root.iter(ns + "g") if g.get("class") == "cell"]
+        self.assertEqual(len(cells), 16 * 3)
+        self.assertEqual({c.get("data-player") for c in cells}, {"rock", "markov", "random"})
+        self.assertEqual(len([r for r in root.iter(ns + "rect") if r.get("class") == "key"]), 11)
+
+
 class ProgressTest(unittest.TestCase):
-    def test_long_run_shows_progress_on_a_terminal_and_clears_it(self):
-        # Some three seconds of work: well past the second before a bar shows.
+    def run_at_width(self, columns, interrupt=False):
         main, terminal = pty.openpty()
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         process = subprocess.Popen(
-            [JANKEN_STATS, "--seed", "1", "--matches", "600000", "-t", "1", "-f", "csv"],
+            [JANKEN_STATS, "--seed", "1", "--matches", "1500000", "-t", "1", "-f", "csv"],
             stdout=subprocess.PIPE, stderr=terminal,
         )
+        if interrupt:
+            shown = b""
+            while b"s left" not in shown:
+                shown += os.read(main, 65536)
+            process.send_signal(signal.SIGINT)
         output, _ = process.communicate(timeout=300)
         os.close(terminal)
-        shown = b""
+        shown = b"" if not interrupt else shown
         while True:
             try:
                 chunk = os.read(main, 65536)
@@ -132,11 +261,26 @@ class ProgressTest(unittest.TestCase):
                 break
             shown += chunk
         os.close(main)
-        self.assertEqual(process.returncode, 0)
-        self.assertIn(b"% ", shown)
-        self.assertIn(b"s left", shown)
+        return process.returncode, output, shown
+
+    def test_progress_is_one_line_at_any_width_and_erased(self):
+        for columns in (40, 58, 120):
+            with self.subTest(columns=columns):
+                status, output, shown = self.run_at_width(columns)
+                self.assertEqual(status, 0)
+                self.assertIn(b"s left", shown)
+                self.assertNotIn(b"\n", shown)
+                for piece in shown.split(b"\r"):
+                    self.assertLess(len(piece), columns, piece)
+                self.assertTrue(shown.endswith(b"\r"), shown[-80:])
+                self.assertEqual(shown.split(b"\r")[-2].strip(), b"")
+                self.assertEqual(len(output.decode().splitlines()), 2)
+
+    def test_interrupt_erases_the_line_and_dies_of_the_signal(self):
+        status, _, shown = self.run_at_width(80, interrupt=True)
+        self.assertEqual(status, -signal.SIGINT)
         self.assertTrue(shown.endswith(b"\r"), shown[-80:])
-        self.assertEqual(len(output.decode().splitlines()), 2)
+        self.assertEqual(shown.split(b"\r")[-2].strip(), b"")
 
 
 class CommandLineErrorTest(unittest.TestCase):
@@ -150,6 +294,8 @@ class CommandLineErrorTest(unittest.TestCase):
         "value missing": (["--type"], "--type"),
         "unknown option": (["--fast"], "--fast"),
         "stray argument": (["5"], "'5'"),
+        "unknown strategy": (["--player", "clever"], "known: random, rock"),
+        "recorded file missing": (["--player", "recorded:/nonexistent/hands"], "recorded:/nonexistent/hands"),
     }
 
     def test_each_error_is_one_line_naming_the_option_with_status_2(self):
@@ -172,7 +318,21 @@ class CommandLineErrorTest(unittest.TestCase):
             result = subprocess.run([JANKEN_STATS, "--matches", "5"], stdout=full,
                                     stderr=subprocess.PIPE, timeout=60)
         self.assertEqual(result.returncode, 1)
-        self.assertIn(b"could not be written", result.stderr)
+        self.assertIn(b"could not be written: No space left on device", result.stderr)
+
+    def test_bad_recorded_files_name_the_file_line_and_column(self):
+        with tempfile.TemporaryDirectory() as folder:
+            cases = {"empty": ("# nothing\n\n", "no hand in it"),
+                     "bad": ("rsp\n# fine\nrs?\n", "line 3, column 3: '?' is not a hand")}
+            for name, (text, message) in cases.items():
+                with self.subTest(name):
+                    path = os.path.join(folder, name)
+                    with open(path, "w") as file:
+                        file.write(text)
+                    result = stats("-p", "recorded:" + path, check=False)
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.decode().count("\n"), 1)
+                    self.assertIn("recorded:" + path + ": " + message, result.stderr.decode())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,74 @@
+"""janken-stats' figures worked out again from its CSV alone, with SciPy
+as the independent oracle: the referee check's chi-square and p-value from
+the histogram and the classes, and the interval from the raw sums."""
+
+import csv
+import io
+import math
+import os
+import subprocess
+import unittest
+
+from scipy import stats as scipy_stats
+
+JANKEN_STATS = os.environ["JANKEN_STATS"]
+Z = scipy_stats.norm.ppf(0.975)
+
+
+def rows(*arguments):
+    output = subprocess.run([JANKEN_STATS, "-f", "csv", *arguments], check=True,
+                            stdout=subprocess.PIPE, timeout=300).stdout
+    return list(csv.DictReader(io.StringIO(output.decode())))
+
+
+def wilson(successes, trials):
+    p = successes / trials
+    denominator = 1 + Z * Z / trials
+    centre = (p + Z * Z / (2 * trials)) / denominator
+    half = Z * math.sqrt(p * (1 - p) / trials + Z * Z / (4 * trials * trials)) / denominator
+    return max(0.0, centre - half) if p > 0 else 0.0, min(1.0, centre + half) if p < 1 else 1.0
+
+
+class OracleTest(unittest.TestCase):
+    def test_referee_check_is_scipys_chi_square(self):
+        for row in rows("--seed", "77", "--matches", "3", "-p", "random") + rows("--seed", "5", "-m", "2000"):
+            with self.subTest(enemy=row["enemy"], matches=row["matches"]):
+                games = int(row["games_a_round"])
+                histogram = [int(k) for k in row["round_wins_histogram"].split()]
+                rounds = sum(histogram)
+                statistic = 0.0
+                classes = row["check_classes"].split()
+                for piece in classes:
+                    low, _, high = piece.partition("-")
+                    ks = range(int(low), int(high or low) + 1)
+                    observed = sum(histogram[k] for k in ks)
+                    expected = rounds * sum(scipy_stats.binom.pmf(k, games, 0.5) for k in ks)
+                    self.assertGreaterEqual(expected, 5 - 1e-9)
+                    statistic += (observed - expected) ** 2 / expected
+                self.assertAlmostEqual(float(row["check_chi_square"]), statistic, places=9)
+                self.assertEqual(int(row["check_degrees_of_freedom"]), len(classes) - 1)
+                self.assertAlmostEqual(float(row["check_p_value"]),
+                                       scipy_stats.chi2.sf(statistic, len(classes) - 1), places=10)
+
+    def test_interval_follows_from_the_raw_sums(self):
+        for row in rows("--seed", "8", "-m", "50", "-e", "all", "-p", "random,rotate,markov"):
+            with self.subTest(enemy=row["enemy"], player=row["player"]):
+                n = int(row["matches"])
+                wins, games = int(row["enemy_wins"]), int(row["games"])
+                if games == 0:
+                    continue
+                rate = wins / games
+                residuals = (int(row["match_wins_squared"]) - 2 * rate * int(row["match_wins_times_games"])
+                             + rate * rate * int(row["match_games_squared"]))
+                binomial = rate * (1 - rate) / games
+                effect = 1.0
+                if n >= 2 and binomial > 0:
+                    effect = max(1.0, n / (n - 1) * max(0.0, residuals) / games ** 2 / binomial)
+                low, high = wilson(rate * games / effect, games / effect)
+                self.assertAlmostEqual(float(row["design_effect"]), effect, places=6)
+                self.assertAlmostEqual(float(row["ci95_low"]), low, places=9)
+                self.assertAlmostEqual(float(row["ci95_high"]), high, places=9)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
