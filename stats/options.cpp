@@ -64,31 +64,22 @@ static bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uin
     return true;
 }
 
-static bool parseFormat(const char *text, OutputFormat *format)
+// The index of `text` among `names`, for an option that takes one word.
+template <typename Choice, size_t N>
+static bool parseChoice(const char *text, const char *const (&names)[N], Choice *choice)
 {
-    if (strcmp(text, "table") == 0)
-        *format = FormatTable;
-    else if (strcmp(text, "csv") == 0)
-        *format = FormatCsv;
-    else if (strcmp(text, "json") == 0)
-        *format = FormatJson;
-    else
-        return false;
-    return true;
+    for (size_t i = 0; i < N; ++i) {
+        if (strcmp(text, names[i]) == 0) {
+            *choice = static_cast<Choice>(i);
+            return true;
+        }
+    }
+    return false;
 }
 
-static bool parseColor(const char *text, ColorChoice *color)
-{
-    if (strcmp(text, "auto") == 0)
-        *color = ColorAuto;
-    else if (strcmp(text, "always") == 0)
-        *color = ColorAlways;
-    else if (strcmp(text, "never") == 0)
-        *color = ColorNever;
-    else
-        return false;
-    return true;
-}
+// In the order of OutputFormat and of ColorChoice.
+static const char *const FORMAT_NAMES[] = {"table", "csv", "json"};
+static const char *const COLOR_NAMES[] = {"auto", "always", "never"};
 
 static const struct option LONG_OPTIONS[] = {
     {"enemy", required_argument, nullptr, 'e'},
@@ -201,7 +192,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             }
             break;
         case 'f':
-            if (!parseFormat(optarg, &options->format)) {
+            if (!parseChoice(optarg, FORMAT_NAMES, &options->format)) {
                 *error = "--format: " + quoted(optarg) + " is not one of table, csv, json";
                 return ParseError;
             }
@@ -218,7 +209,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             options->svgPath = optarg;
             break;
         case OptionColor:
-            if (!parseColor(optarg, &options->color)) {
+            if (!parseChoice(optarg, COLOR_NAMES, &options->color)) {
                 *error = "--color: " + quoted(optarg) + " is not one of auto, always, never";
                 return ParseError;
             }
