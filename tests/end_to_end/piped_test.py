@@ -117,10 +117,12 @@ class RecognisedEntryTest(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("faketime"), "Debian's faketime is not installed")
     def test_faketime_pins_the_same_run(self):
-        # 2026-01-01 00:00:00 UTC is SECOND.
+        # 2026-01-01 00:00:00 UTC is SECOND; -f freezes the clock there, where
+        # a plain date would only start it there and a loaded machine could
+        # read the next second.
         env = dict(os.environ, TZ="UTC")
         output = subprocess.run(
-            ["faketime", "2026-01-01 00:00:00", JANKEN], input=b"4\n", stdout=subprocess.PIPE,
+            ["faketime", "-f", "2026-01-01 00:00:00", JANKEN], input=b"4\n", stdout=subprocess.PIPE,
             env=env, start_new_session=True, timeout=30,
         ).stdout
         self.assertEqual(output, reference_match.expected_output(SECOND, 4))
