@@ -7,10 +7,11 @@
 #include <stdint.h>
 
 // Writes the bytes of `text` unchanged to standard output, through at once.
+// When they cannot be written, says why on standard error and exits with 1.
 void writeText(const char *text);
 
 // Writes `format`, one of the program's own texts holding a single "%d",
-// with `number` in place of the "%d"; through at once.
+// with `number` in place of the "%d"; through at once, or ends as above.
 void writeTextWithNumber(const char *format, int32_t number);
 
 // Reads a signed decimal integer from standard input as "%d" does and

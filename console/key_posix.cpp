@@ -72,7 +72,10 @@ static bool enterKeyMode()
     // Block until one byte has come, with no time limit.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    return tcsetattr(terminalFd, TCSANOW, &raw) == 0;
+    // Flushing drops what was typed before the prompt came (a second Enter
+    // after the menu number, a key pressed while the run went on), so only
+    // a press made after it ends the wait.
+    return tcsetattr(terminalFd, TCSAFLUSH, &raw) == 0;
 }
 
 // Reads one byte; a read interrupted by a signal that did not end the

@@ -46,6 +46,9 @@ int waitForKey()
         CloseHandle(console);
         return -1;
     }
+    // Only a press made after the prompt ends the wait: what was typed
+    // before it (a second Enter after the menu number) is dropped.
+    FlushConsoleInputBuffer(console);
     // Without processed input Ctrl+C arrives as a key instead of ending the
     // program, as every other key does.
     SetConsoleMode(console, 0);

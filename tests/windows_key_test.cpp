@@ -34,7 +34,19 @@ struct ConsoleInput {
     const char *name;
     std::vector<INPUT_RECORD> events;
     int key;
+    // Typed before the wait began; it must not end the wait.
+    std::vector<INPUT_RECORD> typedEarly = {};
 };
+
+// The wait takes the console out of its usual modes once it has dropped
+// what was typed before; a key pressed after that is a fresh press.
+static void waitUntilTheWaitHasBegun(HANDLE console)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    DWORD mode = 1;
+    while (GetConsoleMode(console, &mode) && mode != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 class WindowsKeyTest : public ::testing::TestWithParam<ConsoleInput> {
 protected:
@@ -47,6 +59,8 @@ protected:
                               nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(console, INVALID_HANDLE_VALUE) << "no console to test with";
         FlushConsoleInputBuffer(console);
+        // The typist tells the wait has begun by the mode the wait sets.
+        SetConsoleMode(console, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
     }
 
     void TearDown() override
@@ -63,10 +77,14 @@ TEST_P(WindowsKeyTest, EndsOnTheFirstKeyWithACodeAndLeavesNothing)
     const ConsoleInput &input = GetParam();
     DWORD modeBefore = 0;
     ASSERT_TRUE(GetConsoleMode(console, &modeBefore));
+    DWORD writtenEarly = 0;
+    if (!input.typedEarly.empty())
+        ASSERT_TRUE(WriteConsoleInputW(console, input.typedEarly.data(),
+                                       static_cast<DWORD>(input.typedEarly.size()), &writtenEarly));
     // The keys are pressed once the wait has begun, as a person presses them.
     DWORD written = 0;
     std::thread typist([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        waitUntilTheWaitHasBegun(console);
         WriteConsoleInputW(console, input.events.data(), static_cast<DWORD>(input.events.size()), &written);
     });
 
@@ -105,5 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleInput{"DeleteHasAnExtendedCode", {keyEvent(VK_DELETE, 0, true)}, 0},
         ConsoleInput{"RestOfTheInputIsDropped",
                      {keyEvent('X', L'x', true), keyEvent('X', L'x', false), keyEvent('Y', L'y', true)},
-                     'x'}),
+                     'x'},
+        ConsoleInput{"KeysTypedBeforeTheWaitAreDropped",
+                     {keyEvent('K', L'k', true)},
+                     'k',
+                     {keyEvent(VK_RETURN, L'\r', true), keyEvent(VK_RETURN, L'\r', false),
+                      keyEvent('E', L'e', true)}}),
     [](const ::testing::TestParamInfo<ConsoleInput> &info) { return std::string(info.param.name); });

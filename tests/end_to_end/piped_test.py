@@ -138,11 +138,16 @@ class RecognisedEntryTest(unittest.TestCase):
 
 
 class BadOutputTest(unittest.TestCase):
-    def test_output_that_cannot_be_written_ends_normally(self):
-        for name, redirect in {"full disk": ">/dev/full", "closed": ">&-"}.items():
-            with self.subTest(name):
-                status, _ = run(b"1\n", SECOND, shell_redirect=redirect)
-                self.assertEqual(status, 0)
+    def test_output_that_cannot_be_written_is_reported_with_its_reason(self):
+        reasons = {">/dev/full": "No space left on device", ">&-": "Bad file descriptor"}
+        for redirect, reason in reasons.items():
+            with self.subTest(redirect):
+                result = subprocess.run(
+                    ["sh", "-c", 'exec "$0" ' + redirect, JANKEN], input=b"1\n",
+                    stderr=subprocess.PIPE, start_new_session=True, timeout=30,
+                )
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(), "janken: standard output could not be written: %s\n" % reason)
 
     def test_reader_that_stops_early_ends_it_by_a_broken_pipe(self):
         process = subprocess.Popen(
@@ -155,7 +160,7 @@ class BadOutputTest(unittest.TestCase):
         process.stdout.close()
         process.stdin.write(b"1\n")
         process.stdin.close()
-        self.assertIn(process.wait(timeout=30), (0, -signal.SIGPIPE))
+        self.assertEqual(process.wait(timeout=30), -signal.SIGPIPE)
 
 
 if __name__ == "__main__":

@@ -216,6 +216,36 @@ class KeyWaitTest(TerminalCase):
         self.assertEqual(run.finish(), 0)
         self.assertEqual(run.screen, expected_screen(2, b"2 3\r\n"))
 
+    def test_keys_typed_before_the_prompt_do_not_end_the_wait(self):
+        # Each case types ahead of the closing prompt, then waits there: only
+        # a key pressed after the prompt may end the wait.
+        def second_enter_after_the_number(run):
+            run.wait_for_screen(LAST_MENU_LINE)
+            run.type(b"1\n\n")
+
+        def key_while_a_piped_run_starts(run):
+            run.type(b"k")
+
+        cases = {
+            "second Enter after the number": ({}, second_enter_after_the_number),
+            "key while a piped run starts": ({"menu": b"2\n"}, key_while_a_piped_run_starts),
+        }
+        for name, (options, type_ahead) in cases.items():
+            with self.subTest(name), tempfile.TemporaryFile() as menu:
+                if "menu" in options:
+                    menu.write(options["menu"])
+                    menu.seek(0)
+                run = self.start(menu_file=menu if "menu" in options else None)
+                type_ahead(run)
+                run.wait_for_screen(PROMPT)
+                run.wait_for_key_mode()
+                time.sleep(0.4)
+                self.assertIsNone(run.process.poll(), "the wait took a key typed before its prompt")
+                run.type(b"x")
+                self.assertEqual(run.finish(), 0)
+                self.assert_terminal_as_before(run)
+                self.assertEqual(run.unread_input(), b"")
+
     def test_menu_from_a_file_and_the_key_from_the_terminal(self):
         with tempfile.TemporaryFile() as menu:
             menu.write(b"4\n")
