@@ -1,0 +1,49 @@
+"""The README's run command needs only CMake and a compiler: the programs
+configure and build with GoogleTest, Python and Google Benchmark all out of
+sight, and asking for the tests without GoogleTest says what to do."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+SOURCE = os.environ["JANKEN_SOURCE"]
+CMAKE = os.environ["CMAKE"]
+COMPILERS = ["-DCMAKE_C_COMPILER=" + os.environ["CC_PATH"], "-DCMAKE_CXX_COMPILER=" + os.environ["CXX_PATH"]]
+NOTHING_BUT_A_COMPILER = [
+    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+    "-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON",
+    "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON",
+]
+
+
+def configure(build, *options):
+    return subprocess.run(
+        [CMAKE, "-S", SOURCE, "-B", build, *COMPILERS, *NOTHING_BUT_A_COMPILER, *options],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
+    )
+
+
+class BuildOnlyTest(unittest.TestCase):
+    def test_programs_build_without_the_test_tools(self):
+        with tempfile.TemporaryDirectory() as build:
+            configured = configure(build, "-DJANKEN_TESTS=OFF")
+            self.assertEqual(configured.returncode, 0, configured.stdout)
+            built = subprocess.run(
+                [CMAKE, "--build", build, "-j", "4"],
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600,
+            )
+            self.assertEqual(built.returncode, 0, built.stdout)
+            for program in ("janken", "janken-stats", "janken-utf8"):
+                self.assertTrue(os.access(os.path.join(build, program), os.X_OK), program)
+
+    def test_tests_without_googletest_say_how_to_build_only_the_programs(self):
+        with tempfile.TemporaryDirectory() as build:
+            configured = configure(build, "-DJANKEN_TESTS=ON")
+        self.assertNotEqual(configured.returncode, 0)
+        self.assertIn("The tests need GoogleTest", configured.stdout)
+        self.assertIn("-DJANKEN_TESTS=OFF", configured.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
