@@ -62,7 +62,7 @@ void convertShiftJis(ShiftJisToUtf8 *converter, const char *bytes, size_t count,
         char *input = converter->pending;
         size_t left = converter->pendingCount;
         if (convertSome(converter, &input, &left, utf8)) {
-            converter->pendingCount = 1;
+            converter->pendingCount = 0;
         } else {
             converter->pending[0] = *input;
             converter->pendingCount = left;
