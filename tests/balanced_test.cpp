@@ -14,6 +14,12 @@ struct QuotaCase {
     Hand expected;
 };
 
+// A case is listed and reported by its name, not its bytes.
+void PrintTo(const QuotaCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class BalancedTest : public CoreTest, public ::testing::WithParamInterface<QuotaCase> {};
 
 TEST_P(BalancedTest, RefusesHandsAtTheQuotaOneValuePerCandidate)

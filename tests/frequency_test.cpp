@@ -19,6 +19,12 @@ struct OrderCase {
     Hand leastTwo;
 };
 
+// A case is listed and reported by its name, not its bytes.
+void PrintTo(const OrderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FrequencyOrderTest : public CoreTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(FrequencyOrderTest, AnswersDependOnTheOrderOfTheCountsAlone)

@@ -13,6 +13,12 @@ struct MenuEntry {
     std::string left;  // what a later read of the stream would still see
 };
 
+// A case is listed and reported by its name, not its bytes.
+void PrintTo(const MenuEntry &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 static std::string readRest(FILE *in)
 {
     std::string rest;

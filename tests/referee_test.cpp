@@ -62,6 +62,21 @@ struct Outcome {
     bool enemyWins;
 };
 
+static std::string handName(Hand hand)
+{
+    return hand == Rock ? "Rock" : hand == Scissors ? "Scissors" : "Paper";
+}
+
+static std::string outcomeName(const Outcome &outcome)
+{
+    return "Player" + handName(outcome.player) + "Enemy" + handName(outcome.enemy);
+}
+
+void PrintTo(const Outcome &outcome, std::ostream *out)
+{
+    *out << outcomeName(outcome);
+}
+
 class RefereeOutcomeTest : public CoreTest, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(RefereeOutcomeTest, DecisiveAttemptCountsOneWin)
@@ -84,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDecisivePair, RefereeOutcomeTest,
                                            Outcome{Scissors, Rock, true},
                                            Outcome{Scissors, Paper, false},
                                            Outcome{Paper, Rock, false},
-                                           Outcome{Paper, Scissors, true}));
+                                           Outcome{Paper, Scissors, true}),
+                         [](const ::testing::TestParamInfo<Outcome> &info) { return outcomeName(info.param); });
 
 class RefereeUnrecognisedTest : public CoreTest, public ::testing::WithParamInterface<int32_t> {};
 

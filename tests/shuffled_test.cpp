@@ -30,6 +30,12 @@ struct ReshuffleCase {
     Hand deals[HAND_COUNT];
 };
 
+// A case is listed and reported by its name, not its bytes.
+void PrintTo(const ReshuffleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ReshuffleTest : public CoreTest, public ::testing::WithParamInterface<ReshuffleCase> {};
 
 TEST_P(ReshuffleTest, EmptyDeckIsReshuffledThenDealtFromTheTop)

@@ -31,6 +31,12 @@ struct Text {
     size_t length;
 };
 
+// A case is listed and reported by its name, not its bytes.
+void PrintTo(const Text &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const Text TEXTS[] = {
     {"MenuLine1", MENU_LINES[0], u8"敵を設定してください\n", 21},
     {"MenuLine2", MENU_LINES[1], u8"1:完全ランダム\n", 15},

@@ -38,6 +38,12 @@ struct ConsoleInput {
     std::vector<INPUT_RECORD> typedEarly = {};
 };
 
+// A case is listed and reported by its name, not its bytes.
+void PrintTo(const ConsoleInput &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 // The wait takes the console out of its usual modes once it has dropped
 // what was typed before; a key pressed after that is a fresh press.
 static void waitUntilTheWaitHasBegun(HANDLE console)
