@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/stream_info.h"
+#include "console/utf8_output.h"
 #include "stats/options.h"
 #include "stats/progress.h"
 #include "stats/report.h"
@@ -27,15 +28,17 @@ static bool finishFile(FILE *file, const char *name)
     return true;
 }
 
-static bool useColor(ColorChoice choice)
+static bool useColor(ColorChoice choice, bool toTerminal)
 {
     if (choice != ColorAuto)
         return choice == ColorAlways;
     const char *noColor = getenv("NO_COLOR");
-    return streamIsTerminal(stdout) && (noColor == nullptr || *noColor == '\0');
+    return toTerminal && (noColor == nullptr || *noColor == '\0');
 }
 
-int main(int argc, char **argv)
+// `toTerminal`: whether standard output was a terminal when the program
+// started, before a console relay took its place.
+static int run(int argc, char **argv, bool toTerminal)
 {
     StatsOptions options;
     std::string error;
@@ -54,7 +57,7 @@ int main(int argc, char **argv)
     }
 
     const OutputFormat format =
-        options.formatGiven ? options.format : streamIsTerminal(stdout) ? FormatTable : FormatCsv;
+        options.formatGiven ? options.format : toTerminal ? FormatTable : FormatCsv;
     RunPlan plan;
     plan.enemies = options.enemies;
     plan.players = options.players;
@@ -107,7 +110,7 @@ int main(int argc, char **argv)
     if (options.perMatch)
         endMatchRows(&rows);
     else
-        printFigures(stdout, format, useColor(options.color), plan, tallies);
+        printFigures(stdout, format, useColor(options.color, toTerminal), plan, tallies);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, plan, tallies);
@@ -118,4 +121,13 @@ int main(int argc, char **argv)
         }
     }
     return written ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    const bool toTerminal = streamIsTerminal(stdout);
+    startUtf8Output();
+    const int status = run(argc, argv, toTerminal);
+    finishUtf8Output();
+    return status;
 }

@@ -84,9 +84,10 @@ TEST_P(WindowsKeyTest, EndsOnTheFirstKeyWithACodeAndLeavesNothing)
     DWORD modeBefore = 0;
     ASSERT_TRUE(GetConsoleMode(console, &modeBefore));
     DWORD writtenEarly = 0;
-    if (!input.typedEarly.empty())
+    if (!input.typedEarly.empty()) {
         ASSERT_TRUE(WriteConsoleInputW(console, input.typedEarly.data(),
                                        static_cast<DWORD>(input.typedEarly.size()), &writtenEarly));
+    }
     // The keys are pressed once the wait has begun, as a person presses them.
     DWORD written = 0;
     std::thread typist([&] {

@@ -35,10 +35,13 @@ class TerminalRun:
     as the keyboard and screen, and keeps a descriptor of the program's side
     open so it can read the settings and the unread input afterwards."""
 
-    def __init__(self, menu_file=None, ignore_hangup=False):
+    def __init__(self, menu_file=None, ignore_hangup=False, typed_before_start=b""):
         self.master, self.terminal = os.openpty()
         self.settings_before = termios.tcgetattr(self.terminal)
         self.screen = b""
+        # Keys already queued when the program starts, as when a person types
+        # while a piped run is still starting.
+        os.write(self.master, typed_before_start)
 
         def become_terminal_session():
             os.setsid()
@@ -217,25 +220,23 @@ class KeyWaitTest(TerminalCase):
         self.assertEqual(run.screen, expected_screen(2, b"2 3\r\n"))
 
     def test_keys_typed_before_the_prompt_do_not_end_the_wait(self):
-        # Each case types ahead of the closing prompt, then waits there: only
-        # a key pressed after the prompt may end the wait.
+        # Each case has keys typed ahead of the closing prompt; then the run
+        # waits there, and only a key pressed after the prompt may end it.
         def second_enter_after_the_number(run):
             run.wait_for_screen(LAST_MENU_LINE)
             run.type(b"1\n\n")
 
-        def key_while_a_piped_run_starts(run):
-            run.type(b"k")
-
         cases = {
-            "second Enter after the number": ({}, second_enter_after_the_number),
-            "key while a piped run starts": ({"menu": b"2\n"}, key_while_a_piped_run_starts),
+            "second Enter after the number": (None, b"", second_enter_after_the_number),
+            "key while a piped run starts": (b"2\n", b"k", lambda run: None),
         }
-        for name, (options, type_ahead) in cases.items():
+        for name, (menu_entry, typed_before_start, type_ahead) in cases.items():
             with self.subTest(name), tempfile.TemporaryFile() as menu:
-                if "menu" in options:
-                    menu.write(options["menu"])
+                if menu_entry is not None:
+                    menu.write(menu_entry)
                     menu.seek(0)
-                run = self.start(menu_file=menu if "menu" in options else None)
+                run = self.start(menu_file=menu if menu_entry is not None else None,
+                                 typed_before_start=typed_before_start)
                 type_ahead(run)
                 run.wait_for_screen(PROMPT)
                 run.wait_for_key_mode()

@@ -54,7 +54,7 @@ class WindowsConsoleTest(unittest.TestCase):
             for failure in case.iter("failure")
         ]
         self.assertEqual(failures, [])
-        self.assertEqual(int(report.get("tests")), 9)
+        self.assertEqual(int(report.get("tests")), 11)
         self.assertEqual(status, 0)
 
 
