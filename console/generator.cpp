@@ -3,7 +3,9 @@
 // A linear congruential generator written out here, so that a clock second
 // gives the same run on every platform and standard library.
 
-static uint32_t generatorState;
+// Each thread has its own, so that the workers of a run each draw their
+// matches' values as janken would.
+static thread_local uint32_t generatorState;
 
 void seedGenerator(uint32_t seed)
 {

@@ -4,8 +4,8 @@
 
 static const Hand FRESH_DECK[HAND_COUNT] = {Rock, Scissors, Paper};
 
-Hand handDeck[HAND_COUNT] = {Rock, Scissors, Paper};
-int32_t deckRemaining = 0;
+thread_local Hand handDeck[HAND_COUNT] = {Rock, Scissors, Paper};
+thread_local int32_t deckRemaining = 0;
 
 // Exchanges each position in turn with a random one. Not uniform over the
 // six orders, but the first card dealt after it is each hand with

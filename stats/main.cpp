@@ -65,6 +65,7 @@ static int run(int argc, char **argv, bool toTerminal)
     plan.matches = options.matches;
     plan.rounds = options.rounds;
     plan.games = options.games;
+    plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
 
     if (options.replay) {
         std::vector<std::vector<RoundResult>> pairings;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "match/match_record.h"
+#include "stats/run.h"
 
 const char USAGE[] =
     "Usage: janken-stats [OPTION]...\n"
@@ -32,6 +33,8 @@ const char USAGE[] =
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, which honours NO_COLOR)\n"
+    "  -j, --jobs=N       worker threads, 1 to 256 (default: one per core);\n"
+    "                     the output is the same for any number\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -94,6 +97,7 @@ static const struct option LONG_OPTIONS[] = {
     {"per-match", no_argument, nullptr, OptionPerMatch},
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
+    {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -139,7 +143,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
     opterr = 0;
     optind = 0;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":e:t:p:m:s:r:f:hV", LONG_OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":e:t:p:m:s:r:f:j:hV", LONG_OPTIONS, nullptr);
         if (option == -1)
             break;
         uint64_t value = 0;
@@ -175,6 +179,13 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                 return ParseError;
             }
             (option == OptionRounds ? options->rounds : options->games) = static_cast<int32_t>(value);
+            break;
+        case 'j':
+            if (!parseCount(optarg, 1, MAX_JOBS, &value)) {
+                *error = "--jobs: " + quoted(optarg) + " is not a count from 1 to 256";
+                return ParseError;
+            }
+            options->jobs = static_cast<int32_t>(value);
             break;
         case 's':
         case 'r':

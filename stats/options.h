@@ -26,6 +26,7 @@ struct StatsOptions {
     bool perMatch;
     std::string svgPath;
     ColorChoice color;
+    int32_t jobs;  // 0 until given: one per core
 };
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };

@@ -29,3 +29,26 @@ void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount
     tally->games += matchGames;
     addMatchSums(&tally->matchSums, matchWins, matchGames);
 }
+
+void addPairingTally(PairingTally *tally, const PairingTally *part)
+{
+    tally->matches += part->matches;
+    tally->rounds += part->rounds;
+    tally->games += part->games;
+    tally->undecidedGames += part->undecidedGames;
+    tally->attempts += part->attempts;
+    tally->enemyWins += part->enemyWins;
+    tally->playerWins += part->playerWins;
+    for (int hand = 0; hand < HAND_COUNT; ++hand)
+        tally->enemyHands[hand] += part->enemyHands[hand];
+    for (size_t wins = 0; wins < tally->roundsWithWins.size(); ++wins)
+        tally->roundsWithWins[wins] += part->roundsWithWins[wins];
+    MatchSums *sums = &tally->matchSums;
+    const MatchSums *more = &part->matchSums;
+    sums->matches += more->matches;
+    sums->wins += more->wins;
+    sums->games += more->games;
+    sums->winsSquared += more->winsSquared;
+    sums->winsTimesGames += more->winsTimesGames;
+    sums->gamesSquared += more->gamesSquared;
+}

@@ -34,4 +34,7 @@ void startPairingTally(PairingTally *tally, int enemy, int player, int32_t games
 // Adds one match, given the result of each of its rounds.
 void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount);
 
+// Adds the sums of `part`, matches of the same pairing tallied apart.
+void addPairingTally(PairingTally *tally, const PairingTally *part);
+
 #endif

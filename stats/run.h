@@ -18,7 +18,13 @@ struct RunPlan {
     int64_t matches;
     int32_t rounds;
     int32_t games;
+    int32_t jobs;  // worker threads; the result is the same for any number
 };
+
+const int32_t MAX_JOBS = 256;
+
+// One worker per core, at most MAX_JOBS.
+int32_t defaultJobs();
 
 // Called after each match with its pairing, index, clock second and rounds.
 using MatchListener =
@@ -27,7 +33,8 @@ using MatchListener =
 using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
 // Plays the run and gives one tally a pairing, enemy by enemy and, within
-// an enemy, player by player.
+// an enemy, player by player. The listeners are called on the calling
+// thread, the matches in their order.
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
                                   const ProgressListener &onProgress);
 

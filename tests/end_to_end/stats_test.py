@@ -241,7 +241,8 @@ class ProgressTest(unittest.TestCase):
         main, terminal = pty.openpty()
         fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         process = subprocess.Popen(
-            [JANKEN_STATS, "--seed", "1", "--matches", "1500000", "-t", "1", "-f", "csv"],
+            # Two workers: long enough for the line to show, on any machine.
+            [JANKEN_STATS, "--seed", "1", "--matches", "1500000", "-t", "1", "-f", "csv", "--jobs", "2"],
             stdout=subprocess.PIPE, stderr=terminal,
         )
         if interrupt:
@@ -281,6 +282,32 @@ class ProgressTest(unittest.TestCase):
         self.assertEqual(status, -signal.SIGINT)
         self.assertTrue(shown.endswith(b"\r"), shown[-80:])
         self.assertEqual(shown.split(b"\r")[-2].strip(), b"")
+
+
+class JobsTest(unittest.TestCase):
+    # Runs that cross block boundaries (16 matches) unevenly, with a pairing
+    # locked in draws among them, so that workers finish out of order.
+    RUNS = {
+        "judge table": ["--seed", "11", "--matches", "203", "-f", "table"],
+        "cross-table": ["--seed", "12", "-e", "all", "-p", "rock,markov,rotate", "--matches", "37",
+                        "-f", "table", "--color=always"],
+        "csv": ["--seed", "13", "-e", "4,rock", "-p", "all", "--matches", "21", "-f", "csv"],
+        "per-match": ["--seed", "14", "-e", "3,rock", "-p", "rock,switch", "--matches", "45",
+                      "--per-match", "-f", "json"],
+    }
+
+    def test_output_is_the_same_for_any_number_of_workers(self):
+        for name, arguments in self.RUNS.items():
+            with self.subTest(name):
+                outputs = {jobs: stats(*arguments, "--jobs", str(jobs)).stdout for jobs in (1, 7, 16)}
+                self.assertGreater(len(outputs[1]), 100)
+                self.assertEqual(outputs[7], outputs[1])
+                self.assertEqual(outputs[16], outputs[1])
+
+    def test_per_match_rows_come_in_match_order(self):
+        rows = csv_rows(stats(*self.RUNS["per-match"][:-2], "-f", "csv", "--jobs", "7").stdout)
+        order = [(r["enemy"], r["player"], int(r["match"])) for r in rows]
+        self.assertEqual([m for _, _, m in order], list(range(45)) * 4)
 
 
 class CommandLineErrorTest(unittest.TestCase):
