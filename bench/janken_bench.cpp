@@ -1,5 +1,5 @@
-// The cost of one decisive game for each enemy type, beside a floor: a bare
-// loop that draws three generator values a game, about what a game of the
+// The cost of one decisive game for each enemy type, beside floors: bare
+// loops that draw three generator values a game, about what a game of the
 // random enemy draws (1.5 attempts of two values each).
 
 #include <benchmark/benchmark.h>
@@ -55,7 +55,34 @@ BENCHMARK(fieldGames)
     ->Args({StrategyBeatFrequent, StrategyBiased})
     ->Args({StrategyWinStayLoseShift, StrategySwitch});
 
-static void generatorFloor(benchmark::State &state)
+// The honest floor: the generator's own dependency chain as the compiler
+// can best run it. The same multiply-add as console/generator.cpp, written
+// out here so that it is inlined, seeded as the program seeds it (one value
+// drawn and discarded), three values a game with their residues modulo 3
+// kept, each value depending on the one before.
+static void generatorChainFloor(benchmark::State &state)
+{
+    uint32_t generator = 1767225600u * 22695477u + 1u;
+    int64_t games = 0;
+    uint32_t hands = 0;
+    for (auto _ : state) {
+        for (int32_t game = 0; game < GAMES_PER_ROUND; ++game) {
+            for (int value = 0; value < 3; ++value) {
+                generator = generator * 22695477u + 1u;
+                hands += ((generator >> 16) & 0x7FFFu) % 3u;
+            }
+        }
+        benchmark::DoNotOptimize(hands);
+        games += GAMES_PER_ROUND;
+    }
+    state.counters["per_game"] =
+        benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(generatorChainFloor);
+
+// The generator called through the link-time seam, out of line, as the
+// engine calls it when nothing is inlined across files.
+static void outOfLineGeneratorFloor(benchmark::State &state)
 {
     seedGenerator(1767225600u);
     int64_t games = 0;
@@ -72,6 +99,6 @@ static void generatorFloor(benchmark::State &state)
     state.counters["per_game"] =
         benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(generatorFloor);
+BENCHMARK(outOfLineGeneratorFloor);
 
 BENCHMARK_MAIN();

@@ -35,8 +35,7 @@ void clearTallies(MatchRecord *match)
 
 void playRound(MatchRecord *match)
 {
-    for (int32_t game = 0; game < match->gamesPerRound; ++game)
-        playGame(match);
+    playGames(match, match->gamesPerRound);
 }
 
 void printEnemyWins(const MatchRecord *match)

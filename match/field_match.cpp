@@ -5,16 +5,15 @@
 #include "match/driver.h"
 #include "match/referee_game.h"
 
-bool isEnemyType(int32_t kind)
-{
-    return kind >= EnemyRandom && kind <= EnemyLeastTwo;
-}
-
 void playFieldGame(FieldMatch *match)
 {
-    refereeGame(&match->record, match);
+    refereeGames(&match->record, match, 1);
 }
 
+// As janken's rounds: everything inlined into the round's loop.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((flatten))
+#endif
 void playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, int32_t rounds,
                     int32_t gamesPerRound, RoundResult *results)
 {
@@ -31,8 +30,7 @@ void playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *play
     clearMatchHistory(&match.history);
     for (int32_t round = 0; round < rounds; ++round) {
         match.undecidedGames = 0;
-        for (int32_t game = 0; game < gamesPerRound; ++game)
-            playFieldGame(&match);
+        refereeGames(&match.record, &match, gamesPerRound);
         RoundResult *result = &results[round];
         const MatchRecord *tally = &match.record;
         result->enemyWins = tally->enemyWins;

@@ -32,7 +32,10 @@ struct RoundResult {
     int32_t enemyHands[HAND_COUNT];
 };
 
-bool isEnemyType(int32_t kind);
+inline bool isEnemyType(int32_t kind)
+{
+    return kind >= EnemyRandom && kind <= EnemyLeastTwo;
+}
 
 // Plays one game: decisive, or undecided after MAX_ATTEMPTS_PER_GAME draws.
 void playFieldGame(FieldMatch *match);

@@ -8,4 +8,7 @@
 // shown and the win to the round's tallies.
 void playGame(MatchRecord *match);
 
+// Plays `games` such games in a row: what playGame does that many times.
+void playGames(MatchRecord *match, int32_t games);
+
 #endif

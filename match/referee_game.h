@@ -13,57 +13,107 @@
 #define ALWAYS_INLINE inline
 #endif
 
-// The one referee of every match. janken's own games pass no field: the
-// player is then the random one and the enemy its type, and the compiler
-// drops everything the field needs from that copy.
-static ALWAYS_INLINE void refereeGame(MatchRecord *match, FieldMatch *field)
+// Every game ends at its first attempt with no winner: the enemy type is
+// not recognised and shows no hand. Only janken's menu can give one.
+static inline void refereeGamesWithoutEnemy(MatchRecord *match, int32_t games)
+{
+    for (int32_t game = 0; game < games; ++game) {
+        const Hand player = randomHand();
+        chooseEnemyHand(match);
+        match->playerHands[player] += 1;
+    }
+}
+
+// Bit 3p + e is set when enemy hand e beats player hand p, that is when e
+// is beatingHand(p): one shift instead of a remainder every attempt.
+static const uint32_t ENEMY_WINS_BITS = (1u << (HAND_COUNT * Rock + Paper)) |
+                                        (1u << (HAND_COUNT * Scissors + Rock)) |
+                                        (1u << (HAND_COUNT * Paper + Scissors));
+
+// The one referee of every match: plays `games` games in a row, each ended
+// by a decisive attempt or, after MAX_ATTEMPTS_PER_GAME draws, undecided.
+// `enemyType` is a constant at each call below, the enemy's type or 0 for
+// a field strategy. janken's own games pass no field: the player is then
+// the random one, and the compiler drops everything the field needs.
+//
+// The loop runs over attempts, not games, and an attempt adds to the counts
+// without a branch: whether it is decisive, and who wins, are coin flips
+// that no branch predictor can guess, and a loop whose exit hung on them
+// would be mispredicted about once a game.
+static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *field, int32_t games,
+                                              int32_t enemyType)
 {
     // The balanced enemy's quota counts decisive games only; were its drawn
     // attempts counted too, all three hands could reach the quota within a
     // round and it would find no hand to play.
-    const bool countDecisiveOnly = match->enemyType == EnemyBalanced;
-    const bool enemyIsType = field == nullptr || isEnemyType(field->enemy.kind);
+    const int32_t countsDrawnHands = enemyType != EnemyBalanced;
 
-    Hand player;
-    Hand enemy;
-    for (int32_t attempt = 1;; ++attempt) {
+    int32_t gamesEnded = 0;
+    int32_t drawsInARow = 0;
+    while (gamesEnded < games) {
         // The player chooses before the enemy is asked, and the enemy sees
         // neither that hand nor this attempt in the tallies.
+        Hand player;
+        Hand enemy;
         if (field != nullptr) {
             MatchHistory *history = &field->history;
             player = strategyHand(&field->player, &history->player, &history->enemy, history->attempts);
-            enemy = enemyIsType ? chooseEnemyHand(match)
-                                : strategyHand(&field->enemy, &history->enemy, &history->player,
-                                               history->attempts);
-            // The enemy types of the field are all recognised ones, so the
-            // enemy always shows a hand here.
+            enemy = enemyType != 0 ? enemyHandOfType(enemyType, match)
+                                   : strategyHand(&field->enemy, &history->enemy, &history->player,
+                                                  history->attempts);
             recordAttempt(history, player, enemy);
         } else {
             player = randomHand();
-            enemy = chooseEnemyHand(match);
+            enemy = enemyHandOfType(enemyType, match);
         }
+        // Recognised enemy types and the field's strategies always show a hand.
+        const int32_t decisive = enemy != player;
         match->playerHands[player] += 1;
-        if (!countDecisiveOnly && enemy != NoHand)
-            match->enemyHands[enemy] += 1;
-        if (enemy != player)
-            break;
+        match->enemyHands[enemy] += decisive | countsDrawnHands;
+        const int32_t enemyWon = (ENEMY_WINS_BITS >> (HAND_COUNT * player + enemy)) & 1u;
+        match->enemyWins += enemyWon;
+        match->playerWins += decisive - enemyWon;
+        gamesEnded += decisive;
+        // Back to 0 on a decisive attempt: a mask, where a conditional
+        // could be compiled to one more unguessable branch.
+        drawsInARow = (drawsInARow + 1) & (decisive - 1);
         // Never reached against the random player, whose draws end soon.
-        if (attempt == MAX_ATTEMPTS_PER_GAME) {
+        if (drawsInARow == MAX_ATTEMPTS_PER_GAME) {
             if (field != nullptr)
                 field->undecidedGames += 1;
-            return;
+            gamesEnded += 1;
+            drawsInARow = 0;
         }
     }
+}
 
-    if (enemy == NoHand)
+// One copy of the loop for each enemy type, chosen once for all the games.
+static ALWAYS_INLINE void refereeGames(MatchRecord *match, FieldMatch *field, int32_t games)
+{
+    const bool enemyIsType = field == nullptr || isEnemyType(field->enemy.kind);
+    switch (enemyIsType ? match->enemyType : 0) {
+    case EnemyRandom:
+        refereeGamesAgainst(match, field, games, EnemyRandom);
         return;
-    if (countDecisiveOnly)
-        match->enemyHands[enemy] += 1;
-    // Which side wins is a coin flip that no branch predictor can guess, so
-    // it is counted without a branch.
-    const int32_t enemyWon = enemy == beatingHand(player);
-    match->enemyWins += enemyWon;
-    match->playerWins += 1 - enemyWon;
+    case EnemyCounterFavourite:
+        refereeGamesAgainst(match, field, games, EnemyCounterFavourite);
+        return;
+    case EnemyBalanced:
+        refereeGamesAgainst(match, field, games, EnemyBalanced);
+        return;
+    case EnemyShuffled:
+        refereeGamesAgainst(match, field, games, EnemyShuffled);
+        return;
+    case EnemyLeastTwo:
+        refereeGamesAgainst(match, field, games, EnemyLeastTwo);
+        return;
+    default:
+        if (field == nullptr)
+            refereeGamesWithoutEnemy(match, games);
+        else
+            refereeGamesAgainst(match, field, games, 0);
+        return;
+    }
 }
 
 #endif

@@ -113,7 +113,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         for (int64_t first = 0; first < plan.matches; first += MATCHES_PER_BLOCK)
             run.blocks.push_back({pairing, first, std::min(MATCHES_PER_BLOCK, plan.matches - first)});
     }
-    const int32_t jobs = std::max<int32_t>(1, plan.jobs);
+    const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
 
     std::vector<PairingTally> tallies(pairings);

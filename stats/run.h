@@ -18,7 +18,7 @@ struct RunPlan {
     int64_t matches;
     int32_t rounds;
     int32_t games;
-    int32_t jobs;  // worker threads; the result is the same for any number
+    int32_t jobs = 1;  // worker threads; the result is the same for any number
 };
 
 const int32_t MAX_JOBS = 256;
