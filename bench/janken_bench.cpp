@@ -8,6 +8,9 @@
 #include "enemy/shuffled.h"
 #include "match/driver.h"
 #include "match/field_match.h"
+#include "stats/contender.h"
+#include "stats/options.h"
+#include "stats/run.h"
 
 static void decisiveGames(benchmark::State &state)
 {
@@ -100,5 +103,54 @@ static void outOfLineGeneratorFloor(benchmark::State &state)
         benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(outOfLineGeneratorFloor);
+
+// janken-stats' runs on worker threads. The plan's enemies and players are
+// lists as --enemy and --player take them.
+static RunPlan runPlan(const char *enemies, const char *players, int64_t matches, int32_t jobs)
+{
+    RunPlan plan;
+    std::string error;
+    addContenders(enemies, EnemySide, &plan.enemies, &error);
+    addContenders(players, PlayerSide, &plan.players, &error);
+    plan.seed = 1767225600u;
+    plan.matches = matches;
+    plan.rounds = ROUND_COUNT;
+    plan.games = GAMES_PER_ROUND;
+    plan.jobs = jobs;
+    return plan;
+}
+
+static void timeRun(benchmark::State &state, const RunPlan &plan)
+{
+    int64_t games = 0;
+    for (auto _ : state) {
+        const std::vector<PairingTally> tallies = playRun(plan, nullptr, nullptr);
+        for (const PairingTally &tally : tallies)
+            games += tally.games + tally.undecidedGames;
+    }
+    state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+}
+
+// Throughput for a number of workers: the five enemy types against the
+// random player. Eight workers should give about eight times one's.
+static void runThroughput(benchmark::State &state)
+{
+    timeRun(state, runPlan("1,2,3,4,5", "random", 10000, static_cast<int32_t>(state.range(0))));
+}
+BENCHMARK(runThroughput)->ArgName("jobs")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The two runs a user starts first, as janken-stats plays them by default:
+// the judge table of the five types, and the field's whole cross-table.
+static void defaultJudgeRun(benchmark::State &state)
+{
+    timeRun(state, runPlan("1,2,3,4,5", "random", DEFAULT_MATCHES, defaultJobs()));
+}
+BENCHMARK(defaultJudgeRun)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void defaultCrossTable(benchmark::State &state)
+{
+    timeRun(state, runPlan("all", "all", DEFAULT_CROSS_TABLE_MATCHES, defaultJobs()));
+}
+BENCHMARK(defaultCrossTable)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

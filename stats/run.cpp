@@ -9,9 +9,13 @@
 #include "stats/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
-// the workers take in turn. Small enough that a pairing locked in draws
-// (hundreds of thousands of attempts a match) spreads over every worker.
-static const int64_t MATCHES_PER_BLOCK = 16;
+// the workers take in turn: some sixteen blocks a worker for each pairing,
+// so that a pairing locked in draws (hundreds of thousands of attempts a
+// match) spreads over every worker, and no fewer than 16 matches a block,
+// so that taking a block costs little beside playing it. Any cut gives
+// the same output.
+static const int64_t BLOCKS_PER_WORKER = 16;
+static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
 // the matches kept for the listener stay bounded.
 static const size_t BLOCKS_AHEAD_PER_WORKER = 32;
@@ -24,7 +28,8 @@ struct Block {
     int64_t matchCount;
 };
 
-struct BlockResult {
+// Each on cache lines of its own: workers fill neighbouring ones at once.
+struct alignas(64) BlockResult {
     bool done;
     // The block's own sums, when nobody listens to single matches.
     PairingTally sums;
@@ -59,16 +64,19 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result)
     const size_t rounds = static_cast<size_t>(plan.rounds);
     if (run->keepMatches)
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
-    else
-        startPairingTally(&result->sums, 0, 0, plan.games);
+    // Summed apart from the shared window, then stored once.
+    PairingTally sums;
+    startPairingTally(&sums, 0, 0, plan.games);
     std::vector<RoundResult> scratch(rounds);
     for (int64_t i = 0; i < block.matchCount; ++i) {
         const uint32_t second = matchSecond(plan.seed, block.firstMatch + i);
         RoundResult *out = run->keepMatches ? &result->rounds[rounds * static_cast<size_t>(i)] : scratch.data();
         playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
         if (!run->keepMatches)
-            addMatch(&result->sums, out, plan.rounds);
+            addMatch(&sums, out, plan.rounds);
     }
+    if (!run->keepMatches)
+        result->sums = std::move(sums);
 }
 
 static void work(SharedRun *run)
@@ -108,12 +116,13 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         run.enemies.push_back(enemy.strategy());
     for (const Contender &player : plan.players)
         run.players.push_back(player.strategy());
+    const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
+    const int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, plan.matches / (BLOCKS_PER_WORKER * jobs));
     const size_t pairings = plan.enemies.size() * plan.players.size();
     for (size_t pairing = 0; pairing < pairings; ++pairing) {
-        for (int64_t first = 0; first < plan.matches; first += MATCHES_PER_BLOCK)
-            run.blocks.push_back({pairing, first, std::min(MATCHES_PER_BLOCK, plan.matches - first)});
+        for (int64_t first = 0; first < plan.matches; first += perBlock)
+            run.blocks.push_back({pairing, first, std::min(perBlock, plan.matches - first)});
     }
-    const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
 
     std::vector<PairingTally> tallies(pairings);
