@@ -10,4 +10,8 @@
 void setInterruptText(const char *bytes, size_t length);
 void clearInterruptText();
 
+// From now on, an interruption also kills every program started through
+// console/child_process.h, text or none.
+void watchInterrupts();
+
 #endif

@@ -2,6 +2,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "console/child_process.h"
 #include "console/interrupt.h"
 
 static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
@@ -11,6 +12,7 @@ static char text[1024];
 // 0 while the text is being changed, so that a handler never writes half.
 static volatile sig_atomic_t textLength = 0;
 static bool installed = false;
+static bool watching = false;
 static struct sigaction savedActions[SIGNAL_COUNT];
 
 static void writeAndDie(int signalNumber)
@@ -21,17 +23,15 @@ static void writeAndDie(int signalNumber)
             break;
         done += static_cast<size_t>(written);
     }
+    // The strategy programs are in process groups of their own, which the
+    // terminal's Ctrl+C does not reach: they end here, or would outlive us.
+    killEveryChildProcess();
     // SA_RESETHAND put the default action back: raising again takes it.
     raise(signalNumber);
 }
 
-void setInterruptText(const char *bytes, size_t length)
+static void install()
 {
-    textLength = 0;
-    if (length > sizeof text)
-        length = sizeof text;
-    memcpy(text, bytes, length);
-    textLength = static_cast<sig_atomic_t>(length);
     if (installed)
         return;
     installed = true;
@@ -48,10 +48,26 @@ void setInterruptText(const char *bytes, size_t length)
     }
 }
 
+void setInterruptText(const char *bytes, size_t length)
+{
+    textLength = 0;
+    if (length > sizeof text)
+        length = sizeof text;
+    memcpy(text, bytes, length);
+    textLength = static_cast<sig_atomic_t>(length);
+    install();
+}
+
+void watchInterrupts()
+{
+    watching = true;
+    install();
+}
+
 void clearInterruptText()
 {
     textLength = 0;
-    if (!installed)
+    if (!installed || watching)
         return;
     installed = false;
     for (int i = 0; i < SIGNAL_COUNT; ++i)

@@ -3,11 +3,13 @@
 #include <io.h>
 #include <string.h>
 
+#include "console/child_process.h"
 #include "console/interrupt.h"
 
 static char text[1024];
 static volatile LONG textLength = 0;
 static bool installed = false;
+static bool watching = false;
 
 // Runs on a thread of its own; returning FALSE passes the event on to the
 // default handler, which ends the process.
@@ -17,6 +19,9 @@ static BOOL WINAPI writeAndPassOn(DWORD event)
     const LONG length = textLength;
     if (length > 0)
         _write(2, text, static_cast<unsigned>(length));
+    // The strategy programs' job objects would end them when this process
+    // ends; ended first, they cannot write into its last moments.
+    killEveryChildProcess();
     return FALSE;
 }
 
@@ -33,10 +38,19 @@ void setInterruptText(const char *bytes, size_t length)
     }
 }
 
+void watchInterrupts()
+{
+    watching = true;
+    if (!installed) {
+        installed = true;
+        SetConsoleCtrlHandler(writeAndPassOn, TRUE);
+    }
+}
+
 void clearInterruptText()
 {
     InterlockedExchange(&textLength, 0);
-    if (installed) {
+    if (installed && !watching) {
         installed = false;
         SetConsoleCtrlHandler(writeAndPassOn, FALSE);
     }

@@ -1,0 +1,292 @@
+#include "console/child_process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+extern char **environ;
+
+struct ChildProcess {
+    pid_t pid;  // also the id of its process group
+    int input;  // our ends of its pipes
+    int output;
+    int errors;
+    bool reaped;
+    ChildEnding ending;  // once reaped
+    int slot;  // in the registry below
+};
+
+// The groups of the children still running, for the interrupt handler: a
+// fixed table of lock-free atomics, which a signal handler may read.
+static const int MAX_CHILDREN = 4096;
+static std::atomic<int> runningGroups[MAX_CHILDREN];
+
+static int registerGroup(pid_t group)
+{
+    for (int slot = 0; slot < MAX_CHILDREN; ++slot) {
+        int empty = 0;
+        if (runningGroups[slot].compare_exchange_strong(empty, static_cast<int>(group)))
+            return slot;
+    }
+    return -1;
+}
+
+void killEveryChildProcess()
+{
+    for (int slot = 0; slot < MAX_CHILDREN; ++slot) {
+        const int group = runningGroups[slot].load();
+        if (group > 0)
+            kill(-group, SIGKILL);
+    }
+}
+
+static long long nowMs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+ChildProcess *startChildProcess(const char *command, int *error)
+{
+    // Close-on-exec, so that no other child inherits these pipes and holds
+    // them open after this child has gone.
+    int input[2], output[2], errors[2];
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        *error = errno;
+        return nullptr;
+    }
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        *error = errno;
+        close(input[0]);
+        close(input[1]);
+        return nullptr;
+    }
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        *error = errno;
+        close(input[0]);
+        close(input[1]);
+        close(output[0]);
+        close(output[1]);
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own: everything it starts can be killed with it, and
+    // the terminal's Ctrl+C reaches this process alone, which then ends it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    // A worker may hold SIGPIPE blocked while it writes; the child starts
+    // with nothing blocked and SIGPIPE's default action.
+    sigset_t none, pipeSignal;
+    sigemptyset(&none);
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char shell[] = "/bin/sh";
+    char flag[] = "-c";
+    char *arguments[] = {shell, flag, const_cast<char *>(command), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, shell, &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(input[0]);
+    close(output[1]);
+    close(errors[1]);
+    if (spawned != 0) {
+        *error = spawned;
+        close(input[1]);
+        close(output[0]);
+        close(errors[0]);
+        return nullptr;
+    }
+    // Every wait below is a poll with a deadline, never a blocking call.
+    fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
+    fcntl(output[0], F_SETFL, fcntl(output[0], F_GETFL) | O_NONBLOCK);
+    fcntl(errors[0], F_SETFL, fcntl(errors[0], F_GETFL) | O_NONBLOCK);
+    ChildProcess *child = new ChildProcess{pid, input[1], output[0], errors[0], false, {0, 0}, -1};
+    child->slot = registerGroup(pid);
+    return child;
+}
+
+// Waits for `events` on `fd` until `deadline`; false when the time ran out.
+static bool waitForFd(int fd, short events, long long deadline)
+{
+    for (;;) {
+        const long long left = deadline - nowMs();
+        if (left <= 0)
+            return false;
+        struct pollfd watched = {fd, events, 0};
+        const int ready = poll(&watched, 1, static_cast<int>(left));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return true;  // the read or write that follows reports it
+    }
+}
+
+ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs)
+{
+    // A child that has closed its input would raise SIGPIPE, which would end
+    // this whole process: held blocked over the write, and taken back if
+    // the write raised it.
+    sigset_t pipeSignal, saved;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+    const long long deadline = nowMs() + timeoutMs;
+    ChildIo result = ChildIoDone;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t written = write(child->input, bytes + done, count - done);
+        if (written > 0) {
+            done += static_cast<size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN) {
+            if (!waitForFd(child->input, POLLOUT, deadline)) {
+                result = ChildIoTimedOut;
+                break;
+            }
+            continue;
+        }
+        result = written < 0 && errno == EPIPE ? ChildIoEnded : ChildIoFailed;
+        break;
+    }
+    if (result == ChildIoEnded && !sigismember(&saved, SIGPIPE)) {
+        const struct timespec noWait = {0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return result;
+}
+
+// Whether the child has exited, without reaping it: its process group id
+// stays reserved until it is reaped, so that killing the group never hits
+// a stranger.
+static bool hasExited(ChildProcess *child)
+{
+    if (child->reaped)
+        return true;
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(child->pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == child->pid;
+}
+
+static ChildIo readFd(int fd, char *buffer, size_t size, size_t *count, long long deadline)
+{
+    for (;;) {
+        const ssize_t got = read(fd, buffer, size);
+        if (got > 0) {
+            *count = static_cast<size_t>(got);
+            return ChildIoDone;
+        }
+        if (got == 0)
+            return ChildIoEnded;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return ChildIoFailed;
+        if (!waitForFd(fd, POLLIN, deadline))
+            return ChildIoTimedOut;
+    }
+}
+
+ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
+                      bool *exited)
+{
+    const long long deadline = nowMs() + timeoutMs;
+    // In slices, so that a child that exited while a process it started
+    // holds the pipe is seen within a slice, not at the deadline.
+    const int SLICE_MS = 50;
+    for (;;) {
+        const long long sliceEnd = deadline - nowMs() > SLICE_MS ? nowMs() + SLICE_MS : deadline;
+        const ChildIo result = readFd(child->output, buffer, size, count, sliceEnd);
+        if (result != ChildIoTimedOut)
+            return result;
+        const bool gone = hasExited(child);
+        if (gone || nowMs() >= deadline) {
+            if (exited != nullptr)
+                *exited = gone;
+            return ChildIoTimedOut;
+        }
+    }
+}
+
+ChildIo readChildErrors(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs)
+{
+    return readFd(child->errors, buffer, size, count, nowMs() + timeoutMs);
+}
+
+static void reap(ChildProcess *child)
+{
+    if (child->reaped)
+        return;
+    // Out of the table before the id can be given to another process.
+    if (child->slot >= 0)
+        runningGroups[child->slot].store(0);
+    child->slot = -1;
+    int status = 0;
+    while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    child->reaped = true;
+    child->ending.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    child->ending.signalNumber = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+bool waitForChild(ChildProcess *child, int timeoutMs, ChildEnding *ending)
+{
+    const long long deadline = nowMs() + timeoutMs;
+    long long pause = 1;
+    while (!hasExited(child)) {
+        const long long left = deadline - nowMs();
+        if (left <= 0)
+            return false;
+        const long long sleepMs = pause < left ? pause : left;
+        const struct timespec nap = {0, static_cast<long>(sleepMs) * 1000000L};
+        nanosleep(&nap, nullptr);
+        pause = pause < 16 ? pause * 2 : 16;
+    }
+    // Whatever it left running goes with it, before its id is given up.
+    kill(-child->pid, SIGKILL);
+    reap(child);
+    *ending = child->ending;
+    return true;
+}
+
+void killChildProcess(ChildProcess *child, ChildEnding *ending)
+{
+    if (!child->reaped)
+        kill(-child->pid, SIGKILL);
+    reap(child);
+    if (ending != nullptr)
+        *ending = child->ending;
+}
+
+void endChildProcess(ChildProcess *child)
+{
+    if (child == nullptr)
+        return;
+    killChildProcess(child, nullptr);
+    close(child->input);
+    close(child->output);
+    close(child->errors);
+    delete child;
+}
