@@ -37,8 +37,8 @@ BENCHMARK(decisiveGames)->ArgName("type")->DenseRange(1, 5);
 // above), and strategies that read the whole match.
 static void fieldGames(benchmark::State &state)
 {
-    const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0};
-    const Strategy player = {static_cast<int32_t>(state.range(1)), nullptr, 0};
+    const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0, nullptr};
+    const Strategy player = {static_cast<int32_t>(state.range(1)), nullptr, 0, nullptr};
     RoundResult rounds[ROUND_COUNT];
     uint32_t second = 1767225600u;
     int64_t games = 0;

@@ -5,6 +5,25 @@
 #include "match/driver.h"
 #include "match/referee_game.h"
 
+// The start of the match (round 0) and of each round, for each external
+// side: a new match also gives the side its seed.
+static bool tellExternalSides(const FieldMatch *match, uint32_t second, int32_t rounds, int32_t gamesPerRound,
+                              int32_t round)
+{
+    const Strategy *sides[] = {&match->enemy, &match->player};
+    for (int side = 0; side < 2; ++side) {
+        const ExternalSide *external = sides[side]->kind == StrategyExternal ? sides[side]->external : nullptr;
+        if (external == nullptr)
+            continue;
+        if (round == 0 &&
+            !external->startMatch(external->context, externalSeed(second, side), rounds, gamesPerRound))
+            return false;
+        if (!external->startRound(external->context, round + 1))
+            return false;
+    }
+    return true;
+}
+
 void playFieldGame(FieldMatch *match)
 {
     refereeGames(&match->record, match, 1);
@@ -14,7 +33,7 @@ void playFieldGame(FieldMatch *match)
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((flatten))
 #endif
-void playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, int32_t rounds,
+int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, int32_t rounds,
                     int32_t gamesPerRound, RoundResult *results)
 {
     seedGenerator(second);
@@ -26,11 +45,19 @@ void playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *play
     match.record.enemyType = isEnemyType(enemy->kind) ? enemy->kind : 0;
     match.enemy = *enemy;
     match.player = *player;
+    match.hasExternal = enemy->kind == StrategyExternal || player->kind == StrategyExternal;
+    match.forfeited = false;
     clearTallies(&match.record);
     clearMatchHistory(&match.history);
+    if (match.hasExternal && !tellExternalSides(&match, second, rounds, gamesPerRound, 0))
+        return 1;
     for (int32_t round = 0; round < rounds; ++round) {
         match.undecidedGames = 0;
+        if (match.hasExternal && round > 0 && !tellExternalSides(&match, second, rounds, gamesPerRound, round))
+            return match.history.attempts + 1;
         refereeGames(&match.record, &match, gamesPerRound);
+        if (match.forfeited)
+            return match.history.attempts + 1;
         RoundResult *result = &results[round];
         const MatchRecord *tally = &match.record;
         result->enemyWins = tally->enemyWins;
@@ -41,4 +68,5 @@ void playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *play
             result->enemyHands[hand] = tally->enemyHands[hand];
         clearTallies(&match.record);
     }
+    return 0;
 }

@@ -19,6 +19,8 @@ struct FieldMatch {
     Strategy enemy;  // an enemy type or a field strategy
     Strategy player;  // a field strategy
     int32_t undecidedGames;  // of the round
+    bool hasExternal;  // either side is StrategyExternal
+    bool forfeited;  // an external side failed, and the match ended there
 };
 
 // How one round of a field match ended.
@@ -37,6 +39,15 @@ inline bool isEnemyType(int32_t kind)
     return kind >= EnemyRandom && kind <= EnemyLeastTwo;
 }
 
+// Shows an attempt to each external side; false if one failed.
+inline bool showExternalAttempt(const FieldMatch *match, Hand player, Hand enemy)
+{
+    const ExternalSide *enemySide = match->enemy.kind == StrategyExternal ? match->enemy.external : nullptr;
+    const ExternalSide *playerSide = match->player.kind == StrategyExternal ? match->player.external : nullptr;
+    return (enemySide == nullptr || enemySide->showAttempt(enemySide->context, enemy, player)) &&
+           (playerSide == nullptr || playerSide->showAttempt(playerSide->context, player, enemy));
+}
+
 // Plays one game: decisive, or undecided after MAX_ATTEMPTS_PER_GAME draws.
 void playFieldGame(FieldMatch *match);
 
@@ -45,7 +56,10 @@ void playFieldGame(FieldMatch *match);
 // stores each round's result. For an enemy type against the random player
 // at 10 rounds of 30 games, this is the match janken plays when started at
 // that second, to the last generator value.
-void playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, int32_t rounds,
+//
+// Returns 0, or, when an external side failed, the attempt of the match
+// (from 1) at which it did; the match ends there, its results incomplete.
+int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, int32_t rounds,
                     int32_t gamesPerRound, RoundResult *results);
 
 #endif

@@ -33,7 +33,9 @@ static const uint32_t ENEMY_WINS_BITS = (1u << (HAND_COUNT * Rock + Paper)) |
 // The one referee of every match: plays `games` games in a row, each ended
 // by a decisive attempt or, after MAX_ATTEMPTS_PER_GAME draws, undecided.
 // `enemyType` is a constant at each call below, the enemy's type or 0 for
-// a field strategy. janken's own games pass no field: the player is then
+// a field strategy. `external` is a constant too: whether either side is
+// played outside the engine, which may fail and end the match at any
+// attempt. janken's own games pass no field: the player is then
 // the random one, and the compiler drops everything the field needs.
 //
 // The loop runs over attempts, not games, and an attempt adds to the counts
@@ -41,7 +43,7 @@ static const uint32_t ENEMY_WINS_BITS = (1u << (HAND_COUNT * Rock + Paper)) |
 // that no branch predictor can guess, and a loop whose exit hung on them
 // would be mispredicted about once a game.
 static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *field, int32_t games,
-                                              int32_t enemyType)
+                                              int32_t enemyType, bool external)
 {
     // The balanced enemy's quota counts decisive games only; were its drawn
     // attempts counted too, all three hands could reach the quota within a
@@ -58,9 +60,17 @@ static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *fi
         if (field != nullptr) {
             MatchHistory *history = &field->history;
             player = strategyHand(&field->player, &history->player, &history->enemy, history->attempts);
+            if (external && player == NoHand) {
+                field->forfeited = true;
+                return;
+            }
             enemy = enemyType != 0 ? enemyHandOfType(enemyType, match)
                                    : strategyHand(&field->enemy, &history->enemy, &history->player,
                                                   history->attempts);
+            if (external && (enemy == NoHand || !showExternalAttempt(field, player, enemy))) {
+                field->forfeited = true;
+                return;
+            }
             recordAttempt(history, player, enemy);
         } else {
             player = randomHand();
@@ -91,27 +101,32 @@ static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *fi
 static ALWAYS_INLINE void refereeGames(MatchRecord *match, FieldMatch *field, int32_t games)
 {
     const bool enemyIsType = field == nullptr || isEnemyType(field->enemy.kind);
+    // A program's answers cost far more than the choice of the type does.
+    if (field != nullptr && field->hasExternal) {
+        refereeGamesAgainst(match, field, games, enemyIsType ? match->enemyType : 0, true);
+        return;
+    }
     switch (enemyIsType ? match->enemyType : 0) {
     case EnemyRandom:
-        refereeGamesAgainst(match, field, games, EnemyRandom);
+        refereeGamesAgainst(match, field, games, EnemyRandom, false);
         return;
     case EnemyCounterFavourite:
-        refereeGamesAgainst(match, field, games, EnemyCounterFavourite);
+        refereeGamesAgainst(match, field, games, EnemyCounterFavourite, false);
         return;
     case EnemyBalanced:
-        refereeGamesAgainst(match, field, games, EnemyBalanced);
+        refereeGamesAgainst(match, field, games, EnemyBalanced, false);
         return;
     case EnemyShuffled:
-        refereeGamesAgainst(match, field, games, EnemyShuffled);
+        refereeGamesAgainst(match, field, games, EnemyShuffled, false);
         return;
     case EnemyLeastTwo:
-        refereeGamesAgainst(match, field, games, EnemyLeastTwo);
+        refereeGamesAgainst(match, field, games, EnemyLeastTwo, false);
         return;
     default:
         if (field == nullptr)
             refereeGamesWithoutEnemy(match, games);
         else
-            refereeGamesAgainst(match, field, games, 0);
+            refereeGamesAgainst(match, field, games, 0, false);
         return;
     }
 }

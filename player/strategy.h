@@ -6,6 +6,7 @@
 #include "hand/hand.h"
 #include "player/chance.h"
 #include "player/counting.h"
+#include "player/external.h"
 #include "player/fixed.h"
 #include "player/history.h"
 #include "player/reactive.h"
@@ -29,6 +30,7 @@ enum StrategyKind : int32_t {
     StrategyWinStayLoseShift,
     StrategyMarkov,
     StrategyRecorded,
+    StrategyExternal,
 };
 
 struct Strategy {
@@ -36,6 +38,8 @@ struct Strategy {
     // For StrategyRecorded: the hands, played in order and wrapping around.
     const Hand *recordedHands;
     int32_t recordedCount;
+    // For StrategyExternal: who plays it; the referee asks and tells it.
+    const ExternalSide *external;
 };
 
 // The hand of a field strategy (not an enemy type) for the next attempt,
@@ -68,6 +72,8 @@ inline Hand strategyHand(const Strategy *strategy, const SideHistory *own, const
         return beatFrequentHand(other);
     case StrategyMarkov:
         return markovHand(other);
+    case StrategyExternal:
+        return strategy->external->chooseHand(strategy->external->context);
     default:
         return randomHand();
     }

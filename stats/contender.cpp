@@ -36,6 +36,7 @@ const NamedKind FIELD_STRATEGIES[] = {
 };
 
 const char RECORDED_PREFIX[] = "recorded:";
+const char COMMAND_PREFIX[] = "command:";
 
 template <size_t N>
 const NamedKind *findName(const NamedKind (&table)[N], const std::string &name)
@@ -73,7 +74,7 @@ std::string knownNames(Side side)
             continue;
         names += std::string(names.empty() ? "" : ", ") + entry.name;
     }
-    return (side == EnemySide ? "1 to 5, " : "") + names + ", all, recorded:FILE";
+    return (side == EnemySide ? "1 to 5, " : "") + names + ", all, recorded:FILE, command:CMD";
 }
 
 bool addItem(const std::string &item, Side side, std::vector<Contender> *contenders, std::string *error)
@@ -85,7 +86,7 @@ bool addItem(const std::string &item, Side side, std::vector<Contender> *contend
     }
     if (side == EnemySide && item.size() == 1 && item[0] >= '1' && item[0] <= '5') {
         const NamedKind &type = ENEMY_TYPES[item[0] - '1'];
-        addOnce(contenders, Contender{type.name, type.kind, nullptr});
+        addOnce(contenders, Contender{type.name, type.kind, nullptr, nullptr});
         return true;
     }
     const NamedKind *found = side == EnemySide ? findName(ENEMY_TYPES, item) : nullptr;
@@ -95,7 +96,7 @@ bool addItem(const std::string &item, Side side, std::vector<Contender> *contend
         *error = "'" + item + "' is not a strategy; known: " + knownNames(side);
         return false;
     }
-    addOnce(contenders, Contender{found->name, found->kind, nullptr});
+    addOnce(contenders, Contender{found->name, found->kind, nullptr, nullptr});
     return true;
 }
 
@@ -103,7 +104,7 @@ bool addItem(const std::string &item, Side side, std::vector<Contender> *contend
 
 Strategy Contender::strategy() const
 {
-    Strategy strategy = {kind, nullptr, 0};
+    Strategy strategy = {kind, nullptr, 0, nullptr};
     if (recorded) {
         strategy.recordedHands = recorded->data();
         strategy.recordedCount = static_cast<int32_t>(recorded->size());
@@ -115,6 +116,8 @@ std::string Contender::label() const
 {
     if (isEnemyTypeKind(kind))
         return std::to_string(kind) + " " + name;
+    if (program)
+        return program->name() == program->command() ? name : program->name();
     return name;
 }
 
@@ -123,12 +126,12 @@ std::vector<Contender> allContenders(Side side)
     std::vector<Contender> all;
     if (side == EnemySide) {
         for (const NamedKind &entry : ENEMY_TYPES)
-            all.push_back(Contender{entry.name, entry.kind, nullptr});
+            all.push_back(Contender{entry.name, entry.kind, nullptr, nullptr});
     }
     for (const NamedKind &entry : FIELD_STRATEGIES) {
         if (side == EnemySide && entry.kind == StrategyRandom)
             continue;
-        all.push_back(Contender{entry.name, entry.kind, nullptr});
+        all.push_back(Contender{entry.name, entry.kind, nullptr, nullptr});
     }
     return all;
 }
@@ -142,7 +145,17 @@ bool addContenders(const char *list, Side side, std::vector<Contender> *contende
             auto hands = std::make_shared<std::vector<Hand>>();
             if (!loadRecordedHands(path, hands.get(), error))
                 return false;
-            addOnce(contenders, Contender{rest, StrategyRecorded, hands});
+            addOnce(contenders, Contender{rest, StrategyRecorded, hands, nullptr});
+            return true;
+        }
+        if (strncmp(rest, COMMAND_PREFIX, sizeof COMMAND_PREFIX - 1) == 0) {
+            const char *command = rest + sizeof COMMAND_PREFIX - 1;
+            if (strspn(command, " \t") == strlen(command)) {
+                *error = "'" + std::string(rest) + "' names no command";
+                return false;
+            }
+            addOnce(contenders,
+                    Contender{rest, StrategyExternal, nullptr, std::make_shared<ProgramIdentity>(command)});
             return true;
         }
         const char *comma = strchr(rest, ',');

@@ -14,7 +14,7 @@
 
 static Strategy strategyOf(int32_t kind)
 {
-    return Strategy{kind, nullptr, 0};
+    return Strategy{kind, nullptr, 0, nullptr};
 }
 
 static std::vector<RoundResult> play(uint32_t second, int32_t enemy, int32_t player, int32_t rounds = 10,

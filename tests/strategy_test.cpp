@@ -24,7 +24,7 @@ static SideHistory historyOf(const std::vector<Hand> &hands)
 
 static Hand handOf(int32_t kind, const std::vector<Hand> &own, const std::vector<Hand> &other)
 {
-    const Strategy strategy = {kind, nullptr, 0};
+    const Strategy strategy = {kind, nullptr, 0, nullptr};
     const SideHistory ownHistory = historyOf(own);
     const SideHistory otherHistory = historyOf(other);
     return strategyHand(&strategy, &ownHistory, &otherHistory, static_cast<int32_t>(own.size()));
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CoreTest, RecordedHandsPlayInOrderAndWrapAround)
 {
     const Hand hands[] = {Paper, Paper, Rock};
-    const Strategy strategy = {StrategyRecorded, hands, 3};
+    const Strategy strategy = {StrategyRecorded, hands, 3, nullptr};
     const SideHistory none = historyOf({});
     const Hand expected[] = {Paper, Paper, Rock, Paper, Paper, Rock, Paper};
     for (int32_t attempt = 0; attempt < 7; ++attempt)
