@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "player/strategy.h"
+#include "protocol/strategy_program.h"
 
 // One side's strategy as the command line names it.
 struct Contender {
     std::string name;  // as written for the command line, "recorded:FILE" whole
     int32_t kind;  // an EnemyType or a StrategyKind
     std::shared_ptr<const std::vector<Hand>> recorded;  // for StrategyRecorded
+    std::shared_ptr<ProgramIdentity> program;  // for StrategyExternal
 
+    // For StrategyExternal, without its player: each worker runs its own.
     Strategy strategy() const;
-    // The name with the enemy type's number in front, "3 balanced".
+    // The name with the enemy type's number in front, "3 balanced"; for a
+    // program, the name it gave.
     std::string label() const;
 };
 
@@ -24,7 +28,7 @@ enum Side { EnemySide, PlayerSide };
 
 // Adds the strategies that one comma-separated item or list names, on one
 // side: names or enemy type numbers, `all`, or `recorded:FILE` (taken
-// whole to the end of the argument). Each strategy is added once. On
+// whole to the end of the argument), or `command:CMD` (the same). Each strategy is added once. On
 // failure, `error` holds a one-line message naming the item or the file.
 bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error);
 

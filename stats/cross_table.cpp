@@ -18,7 +18,7 @@ static std::vector<std::string> shortNames(const std::vector<Contender> &players
     std::vector<std::string> names;
     int recorded = 0;
     for (const Contender &player : players) {
-        std::string name = player.name;
+        std::string name = player.label();
         if (player.kind == StrategyRecorded)
             name = "rec" + std::to_string(++recorded);
         else if (name.size() > SHORT_NAME_WIDTH) {
@@ -139,8 +139,9 @@ void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vect
         const size_t worstIndex = summary.enemy * players + summary.worstPlayer;
         char worst[64];
         snprintf(worst, sizeof worst, "%5.1f%c against %s", 100.0 * summary.worst,
-                 verdictMark(figures[worstIndex].verdict), plan.players[summary.worstPlayer].name.c_str());
+                 verdictMark(figures[worstIndex].verdict), plan.players[summary.worstPlayer].label().c_str());
         fprintf(out, "%3d.  %-*s %5.1f%%  %s\n", ++rank, NAME_WIDTH, enemy.label().substr(0, NAME_WIDTH).c_str(),
                 100.0 * summary.mean, coloured(worst, figures[worstIndex].verdict, color).c_str());
     }
+    printForfeits(out, plan, tallies);
 }

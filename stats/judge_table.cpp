@@ -31,12 +31,12 @@ static void printHeader(FILE *out, const RunPlan &plan)
         const Contender &enemy = plan.enemies[0];
         whom = enemy.kind >= EnemyRandom && enemy.kind <= EnemyLeastTwo
                    ? "enemy type " + std::to_string(enemy.kind) + " (" + enemy.name + ")"
-                   : "the enemy " + enemy.name;
+                   : "the enemy " + enemy.label();
     } else {
         whom = "each enemy";
     }
     const std::string against =
-        player.kind == StrategyRandom ? "the uniformly random player" : "the player " + player.name;
+        player.kind == StrategyRandom ? "the uniformly random player" : "the player " + player.label();
     fprintf(out, "%s of %s of %s for %s,\nagainst %s.\n",
             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
             counted(plan.games, "game", "games").c_str(), whom.c_str(), against.c_str());
@@ -94,6 +94,8 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
                         static_cast<long long>(tally.undecidedGames));
         }
     }
+
+    printForfeits(out, plan, tallies);
 
     fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
     for (const PairingTally &tally : tallies) {

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "console/console.h"
+#include "console/interrupt.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "stats/options.h"
@@ -66,21 +67,21 @@ static int run(int argc, char **argv, bool toTerminal)
     plan.rounds = options.rounds;
     plan.games = options.games;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
+    plan.limits = options.limits;
+    // Whatever ends this process, its strategy programs end with it.
+    if (planHasPrograms(plan))
+        watchInterrupts();
 
     if (options.replay) {
-        std::vector<std::vector<RoundResult>> pairings;
-        for (const Contender &enemy : plan.enemies) {
-            for (const Contender &player : plan.players) {
-                std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
-                const Strategy enemyStrategy = enemy.strategy();
-                const Strategy playerStrategy = player.strategy();
-                playFieldMatch(options.replaySecond, &enemyStrategy, &playerStrategy, plan.rounds, plan.games,
-                               rounds.data());
-                pairings.push_back(rounds);
-            }
-        }
-        printReplay(stdout, format, plan, options.replaySecond, pairings);
-        return finishFile(stdout, "the output") ? 0 : 1;
+        std::vector<std::string> forfeits;
+        const std::vector<std::vector<RoundResult>> pairings = replayMatch(plan, options.replaySecond, &forfeits);
+        printReplay(stdout, format, plan, options.replaySecond, pairings, forfeits);
+        bool anyForfeit = false;
+        for (const std::string &forfeit : forfeits)
+            anyForfeit = anyForfeit || !forfeit.empty();
+        if (!finishFile(stdout, "the output"))
+            return 1;
+        return anyForfeit ? 3 : 0;
     }
 
     // The picture's file is opened first, so that a bad name fails at once.
@@ -100,13 +101,25 @@ static int run(int argc, char **argv, bool toTerminal)
     MatchListener onMatch;
     if (options.perMatch) {
         startMatchRows(&rows, stdout, format);
-        onMatch = [&](const PairingTally &tally, int64_t match, uint32_t second, const RoundResult *rounds) {
-            printMatchRow(&rows, plan, tally, match, second, rounds);
-        };
+        onMatch = [&](const PairingTally &tally, int64_t match, uint32_t second, const RoundResult *rounds,
+                      const char *forfeit) { printMatchRow(&rows, plan, tally, match, second, rounds, forfeit); };
     }
-    const std::vector<PairingTally> tallies =
-        playRun(plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); });
+    std::vector<std::string> notices;
+    const std::vector<PairingTally> tallies = playRun(
+        plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
     endProgress(&progress);
+    bool stopped = false;
+    for (const PairingTally &tally : tallies) {
+        if (!tally.stopped)
+            continue;
+        stopped = true;
+        fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
+                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
+                plan.players[static_cast<size_t>(tally.player)].label().c_str(), MAX_FORFEITS_IN_A_ROW,
+                tally.lastForfeit.c_str());
+    }
+    for (const std::string &notice : notices)
+        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
 
     if (options.perMatch)
         endMatchRows(&rows);
@@ -121,7 +134,9 @@ static int run(int argc, char **argv, bool toTerminal)
             written = false;
         }
     }
-    return written ? 0 : 1;
+    if (!written)
+        return 1;
+    return stopped ? 3 : 0;
 }
 
 int main(int argc, char **argv)

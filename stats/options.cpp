@@ -13,11 +13,12 @@ const char USAGE[] =
     "them, or replay the per-round enemy wins of one match.\n"
     "\n"
     "  -e, --enemy=LIST   enemy strategies: enemy types 1 to 5 or their names,\n"
-    "                     the field's strategies, all, or recorded:FILE;\n"
+    "                     the field's strategies, all, recorded:FILE or\n"
+    "                     command:CMD, a strategy program (docs/protocol.md);\n"
     "                     comma-separated, may be repeated (default: 1 to 5)\n"
     "  -t, --type=N       the same as --enemy=N\n"
-    "  -p, --player=LIST  player strategies: the field's strategies, all, or\n"
-    "                     recorded:FILE (default: random)\n"
+    "  -p, --player=LIST  player strategies: the field's strategies, all,\n"
+    "                     recorded:FILE or command:CMD (default: random)\n"
     "  -m, --matches=N    matches per pairing, 1 to 100000000 (default: 10000\n"
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
@@ -35,6 +36,12 @@ const char USAGE[] =
     "                     (default: auto, which honours NO_COLOR)\n"
     "  -j, --jobs=N       worker threads, 1 to 256 (default: one per core);\n"
     "                     the output is the same for any number\n"
+    "      --handshake-ms=N\n"
+    "                     a strategy program's time in milliseconds to answer\n"
+    "                     the handshake (default: 5000)\n"
+    "      --go-ms=N      its time to answer each go (default: 1000)\n"
+    "      --quit-ms=N    its time to exit after quit, or it is killed\n"
+    "                     (default: 1000)\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -43,10 +50,24 @@ const char USAGE[] =
     "side also has the enemy types counter-favourite (2), balanced (3),\n"
     "shuffled (4) and least-two (5), and its random is enemy type 1.\n"
     "\n"
+    "command:CMD and recorded:FILE take the rest of the argument, commas and\n"
+    "all. CMD is run by /bin/sh -c (cmd /c on Windows), one copy a worker.\n"
+    "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
-    "2 for a bad command line or a bad recorded file.\n";
+    "2 for a bad command line or a bad recorded file, 3 when a strategy\n"
+    "program forfeited 3 matches of a pairing in a row and the pairing was\n"
+    "stopped (the other pairings are played and shown).\n";
 
-enum LongOnly { OptionRounds = 256, OptionGames, OptionPerMatch, OptionSvg, OptionColor };
+enum LongOnly {
+    OptionRounds = 256,
+    OptionGames,
+    OptionPerMatch,
+    OptionSvg,
+    OptionColor,
+    OptionHandshakeMs,
+    OptionGoMs,
+    OptionQuitMs,
+};
 
 // A whole argument of decimal digits, no sign, within [minimum, maximum].
 static bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value)
@@ -98,6 +119,9 @@ static const struct option LONG_OPTIONS[] = {
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
     {"jobs", required_argument, nullptr, 'j'},
+    {"handshake-ms", required_argument, nullptr, OptionHandshakeMs},
+    {"go-ms", required_argument, nullptr, OptionGoMs},
+    {"quit-ms", required_argument, nullptr, OptionQuitMs},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -187,6 +211,22 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             }
             options->jobs = static_cast<int32_t>(value);
             break;
+        case OptionHandshakeMs:
+        case OptionGoMs:
+        case OptionQuitMs: {
+            const char *name = option == OptionHandshakeMs ? "--handshake-ms: "
+                               : option == OptionGoMs      ? "--go-ms: "
+                                                           : "--quit-ms: ";
+            if (!parseCount(optarg, 1, MAX_LIMIT_MS, &value)) {
+                *error = name + quoted(optarg) + " is not a time in milliseconds from 1 to 600000";
+                return ParseError;
+            }
+            int32_t *limit = option == OptionHandshakeMs ? &options->limits.handshakeMs
+                             : option == OptionGoMs      ? &options->limits.goMs
+                                                         : &options->limits.quitMs;
+            *limit = static_cast<int32_t>(value);
+            break;
+        }
         case 's':
         case 'r':
             if (!parseCount(optarg, 0, UINT32_MAX, &value)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/strategy_program.h"
 #include "stats/contender.h"
 
 enum OutputFormat { FormatTable, FormatCsv, FormatJson };
@@ -27,6 +28,7 @@ struct StatsOptions {
     std::string svgPath;
     ColorChoice color;
     int32_t jobs;  // 0 until given: one per core
+    ProgramLimits limits;
 };
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };
@@ -37,6 +39,7 @@ const int64_t DEFAULT_CROSS_TABLE_MATCHES = 100;
 const int64_t MAX_MATCHES = 100000000;
 const int32_t MAX_ROUNDS = 100;
 const int32_t MAX_GAMES = 100;
+const int32_t MAX_LIMIT_MS = 600000;
 
 // Reads the command line. On ParseError, `error` holds a one-line message
 // that names the option, without the program's name or a line end.

@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "hand/hand.h"
@@ -27,7 +28,15 @@ struct PairingTally {
     // roundsWithWins[k]: rounds in which the enemy won k games.
     std::vector<int64_t> roundsWithWins;
     MatchSums matchSums;  // each match's enemy wins and decisive games
+    // Matches a strategy program forfeited, counted in none of the above.
+    int64_t forfeits;
+    std::string lastForfeit;  // who, at which match and attempt, and why
+    bool stopped;  // after MAX_FORFEITS_IN_A_ROW, the rest left unplayed
 };
+
+// A program that forfeits this many matches of a pairing in a row is not
+// given the rest.
+const int MAX_FORFEITS_IN_A_ROW = 3;
 
 void startPairingTally(PairingTally *tally, int enemy, int player, int32_t gamesPerRound);
 

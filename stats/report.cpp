@@ -34,7 +34,7 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
     const Contender &player = plan.players[static_cast<size_t>(tally.player)];
     const MatchSums &sums = tally.matchSums;
     const bool fit = f.fitApplies && f.fit.valid;
-    return {
+    DataRow row = {
         textField("enemy", enemy.name),
         textField("player", player.name),
         countField("seed", plan.seed),
@@ -70,6 +70,29 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
         numberField("check_degrees_of_freedom", fit ? f.fit.degreesOfFreedom : NAN),
         numberField("check_p_value", fit ? f.fit.pValue : NAN),
     };
+    if (planHasPrograms(plan)) {
+        row.push_back(countField("forfeits", tally.forfeits));
+        row.push_back(textField("last_forfeit", tally.lastForfeit));
+        row.push_back(textField("stopped", tally.stopped ? "yes" : "no"));
+    }
+    return row;
+}
+
+void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    bool any = false;
+    for (const PairingTally &tally : tallies) {
+        if (tally.forfeits == 0)
+            continue;
+        if (!any)
+            fprintf(out, "\nMatches forfeited by a strategy program, in no figure above:\n");
+        any = true;
+        fprintf(out, "  %s against %s: %lld%s; the last: %s\n",
+                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
+                plan.players[static_cast<size_t>(tally.player)].label().c_str(),
+                static_cast<long long>(tally.forfeits),
+                tally.stopped ? ", and the pairing was stopped" : "", tally.lastForfeit.c_str());
+    }
 }
 
 static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows)
@@ -107,15 +130,15 @@ void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &pla
 }
 
 static DataRow matchRow(const RunPlan &plan, const PairingTally &tally, int64_t match, uint32_t second,
-                        const RoundResult *rounds)
+                        const RoundResult *rounds, const char *forfeit)
 {
     std::vector<long long> enemyWins, playerWins, undecided;
-    for (int32_t round = 0; round < plan.rounds; ++round) {
+    for (int32_t round = 0; rounds != nullptr && round < plan.rounds; ++round) {
         enemyWins.push_back(rounds[round].enemyWins);
         playerWins.push_back(rounds[round].playerWins);
         undecided.push_back(rounds[round].undecidedGames);
     }
-    return {
+    DataRow row = {
         textField("enemy", plan.enemies[static_cast<size_t>(tally.enemy)].name),
         textField("player", plan.players[static_cast<size_t>(tally.player)].name),
         countField("match", match),
@@ -124,6 +147,9 @@ static DataRow matchRow(const RunPlan &plan, const PairingTally &tally, int64_t 
         listField("round_player_wins", playerWins),
         listField("round_undecided_games", undecided),
     };
+    if (planHasPrograms(plan))
+        row.push_back(textField("forfeit", forfeit != nullptr ? forfeit : ""));
+    return row;
 }
 
 void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format)
@@ -136,9 +162,9 @@ void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format)
 }
 
 void printMatchRow(MatchRows *rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
-                   uint32_t second, const RoundResult *rounds)
+                   uint32_t second, const RoundResult *rounds, const char *forfeit)
 {
-    const DataRow row = matchRow(plan, tally, match, second, rounds);
+    const DataRow row = matchRow(plan, tally, match, second, rounds, forfeit);
     if (rows->format == FormatCsv) {
         if (rows->printed == 0)
             printCsvHeader(rows->out, row);
@@ -163,24 +189,34 @@ static bool isJankensOwnMatch(const RunPlan &plan, const Contender &enemy, const
 }
 
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
-                 const std::vector<std::vector<RoundResult>> &pairings)
+                 const std::vector<std::vector<RoundResult>> &pairings, const std::vector<std::string> &forfeits)
 {
+    const bool programs = planHasPrograms(plan);
     std::vector<DataRow> rows;
     size_t index = 0;
     for (const Contender &enemy : plan.enemies) {
         for (const Contender &player : plan.players) {
-            const std::vector<RoundResult> &rounds = pairings[index++];
+            const std::vector<RoundResult> &rounds = pairings[index];
+            const std::string &forfeit = forfeits[index];
+            index += 1;
             if (format != FormatTable) {
-                for (size_t round = 0; round < rounds.size(); ++round)
-                    rows.push_back({
+                // A forfeited match has no rounds to show: one row says why.
+                const size_t shown = forfeit.empty() ? rounds.size() : 1;
+                for (size_t round = 0; round < shown; ++round) {
+                    const bool played = forfeit.empty();
+                    DataRow row = {
                         textField("enemy", enemy.name),
                         textField("player", player.name),
                         countField("second", second),
-                        countField("round", static_cast<long long>(round + 1)),
-                        countField("enemy_wins", rounds[round].enemyWins),
-                        countField("player_wins", rounds[round].playerWins),
-                        countField("undecided_games", rounds[round].undecidedGames),
-                    });
+                        numberField("round", played ? static_cast<double>(round + 1) : NAN),
+                        numberField("enemy_wins", played ? rounds[round].enemyWins : NAN),
+                        numberField("player_wins", played ? rounds[round].playerWins : NAN),
+                        numberField("undecided_games", played ? rounds[round].undecidedGames : NAN),
+                    };
+                    if (programs)
+                        row.push_back(textField("forfeit", forfeit));
+                    rows.push_back(row);
+                }
                 continue;
             }
             if (index > 1)
@@ -191,8 +227,12 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                         (std::to_string(enemy.kind) + " (" + enemy.name + ")").c_str());
             else
                 fprintf(out, "clock second %lu, enemy %s against %s, %d rounds of %d games:\n",
-                        static_cast<unsigned long>(second), enemy.label().c_str(), player.name.c_str(),
+                        static_cast<unsigned long>(second), enemy.label().c_str(), player.label().c_str(),
                         plan.rounds, plan.games);
+            if (!forfeit.empty()) {
+                fprintf(out, "%s\n", forfeit.c_str());
+                continue;
+            }
             for (const RoundResult &round : rounds) {
                 fprintf(out, REPLAY_LINE_FORMAT, round.enemyWins);
                 if (round.undecidedGames > 0)

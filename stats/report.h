@@ -26,14 +26,19 @@ struct MatchRows {
 };
 
 void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format);
+// `rounds` is null for a forfeited match, and `forfeit` tells why.
 void printMatchRow(MatchRows *rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
-                   uint32_t second, const RoundResult *rounds);
+                   uint32_t second, const RoundResult *rounds, const char *forfeit);
 void endMatchRows(MatchRows *rows);
 
 // The per-round results of the match played at one clock second, for each
-// pairing: as janken's report lines, or CSV or JSON.
+// pairing: as janken's report lines, or CSV or JSON; a pairing whose
+// `forfeits` entry is not empty was forfeited, and shows why instead.
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
-                 const std::vector<std::vector<RoundResult>> &pairings);
+                 const std::vector<std::vector<RoundResult>> &pairings, const std::vector<std::string> &forfeits);
+
+// Under a table, the pairings whose programs forfeited matches, if any.
+void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 // The cross-table as a self-contained SVG heat map.
 void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);

@@ -1,11 +1,14 @@
 #include "stats/run.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "protocol/strategy_program.h"
 #include "stats/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
@@ -31,14 +34,18 @@ struct Block {
 // Each on cache lines of its own: workers fill neighbouring ones at once.
 struct alignas(64) BlockResult {
     bool done;
-    // The block's own sums, when nobody listens to single matches.
+    // The block's own sums, when matches are not kept.
     PairingTally sums;
-    // Every match's rounds, when somebody does, for adding in order.
+    // Every match's rounds, when they are, for adding in order: when
+    // somebody listens to single matches, or a program may forfeit some.
     std::vector<RoundResult> rounds;
+    std::vector<std::string> forfeits;  // a match's, "" when it was played out
+    int64_t played;  // the matches before the block was cut short
 };
 
 // What the workers and the gatherer share. Everything else a worker uses
-// is its own: the generator and the shuffled enemy's deck are per thread.
+// is its own: the generator, the shuffled enemy's deck and its copies of
+// the strategy programs.
 struct SharedRun {
     const RunPlan *plan;
     std::vector<Strategy> enemies;
@@ -51,53 +58,173 @@ struct SharedRun {
     std::condition_variable blockDone;
     std::condition_variable slotFree;
     size_t gathered = 0;  // blocks gathered so far, under `lock`
+    // Set by the gatherer for a pairing it has stopped.
+    std::unique_ptr<std::atomic<bool>[]> stopped;
+    std::vector<std::string> notices;  // under `lock`
+};
+
+// A worker's own copy of each strategy program it meets, by side and index.
+struct WorkerPrograms {
+    std::vector<std::unique_ptr<StrategyProgram>> enemies;
+    std::vector<std::unique_ptr<StrategyProgram>> players;
 };
 
 }  // namespace
 
-static void playBlock(SharedRun *run, const Block &block, BlockResult *result)
+static Strategy sideStrategy(const RunPlan &plan, const Contender &contender, Strategy strategy,
+                             std::unique_ptr<StrategyProgram> *program)
+{
+    if (strategy.kind != StrategyExternal)
+        return strategy;
+    if (!*program)
+        *program = std::make_unique<StrategyProgram>(contender.program, plan.limits);
+    strategy.external = (*program)->side();
+    return strategy;
+}
+
+// Which program failed the match that ended at `attempt`, and why; the
+// failed copy is ended, so that the next match starts a fresh one. A
+// negative `match` is the one match of a replay.
+static std::string forfeitOf(StrategyProgram *enemy, StrategyProgram *player, const Contender &enemyContender,
+                             const Contender &playerContender, int64_t match, uint32_t second, int32_t attempt)
+{
+    const bool enemyFailed = enemy != nullptr && !enemy->failure().empty();
+    StrategyProgram *failed = enemyFailed ? enemy : player;
+    const Contender &contender = enemyFailed ? enemyContender : playerContender;
+    const std::string reason = failed != nullptr ? failed->failure() : "failed";
+    if (failed != nullptr)
+        failed->abandon();
+    const std::string which = match < 0 ? "the match" : "match " + std::to_string(match);
+    return contender.label() + " forfeited " + which + " (clock second " + std::to_string(second) +
+           ") at attempt " + std::to_string(attempt) + ": " + reason;
+}
+
+static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerPrograms *programs)
 {
     const RunPlan &plan = *run->plan;
     const size_t playerCount = plan.players.size();
-    const Strategy &enemy = run->enemies[block.pairing / playerCount];
-    const Strategy &player = run->players[block.pairing % playerCount];
+    const size_t enemyIndex = block.pairing / playerCount;
+    const size_t playerIndex = block.pairing % playerCount;
+    const Strategy enemy = sideStrategy(plan, plan.enemies[enemyIndex], run->enemies[enemyIndex],
+                                        &programs->enemies[enemyIndex]);
+    const Strategy player = sideStrategy(plan, plan.players[playerIndex], run->players[playerIndex],
+                                         &programs->players[playerIndex]);
     const size_t rounds = static_cast<size_t>(plan.rounds);
-    if (run->keepMatches)
+    if (run->keepMatches) {
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
+        result->forfeits.assign(static_cast<size_t>(block.matchCount), std::string());
+    }
     // Summed apart from the shared window, then stored once.
     PairingTally sums;
     startPairingTally(&sums, 0, 0, plan.games);
     std::vector<RoundResult> scratch(rounds);
-    for (int64_t i = 0; i < block.matchCount; ++i) {
-        const uint32_t second = matchSecond(plan.seed, block.firstMatch + i);
-        RoundResult *out = run->keepMatches ? &result->rounds[rounds * static_cast<size_t>(i)] : scratch.data();
-        playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+    int forfeitsInARow = 0;
+    int64_t played = 0;
+    for (; played < block.matchCount; ++played) {
+        // Three in a row here stop the pairing whatever came before.
+        if (forfeitsInARow == MAX_FORFEITS_IN_A_ROW || run->stopped[block.pairing].load())
+            break;
+        const int64_t match = block.firstMatch + played;
+        const uint32_t second = matchSecond(plan.seed, match);
+        const size_t at = rounds * static_cast<size_t>(played);
+        RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
+        const int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        if (forfeitAttempt != 0) {
+            result->forfeits[static_cast<size_t>(played)] =
+                forfeitOf(programs->enemies[enemyIndex].get(), programs->players[playerIndex].get(),
+                          plan.enemies[enemyIndex], plan.players[playerIndex], match, second, forfeitAttempt);
+            forfeitsInARow += 1;
+            continue;
+        }
+        forfeitsInARow = 0;
         if (!run->keepMatches)
             addMatch(&sums, out, plan.rounds);
     }
+    result->played = played;
     if (!run->keepMatches)
         result->sums = std::move(sums);
 }
 
+// Gives each program of the worker its time to exit after the run.
+static void finishPrograms(SharedRun *run, const std::vector<Contender> &contenders,
+                           std::vector<std::unique_ptr<StrategyProgram>> *programs)
+{
+    for (size_t i = 0; i < programs->size(); ++i) {
+        StrategyProgram *program = (*programs)[i].get();
+        if (program == nullptr || program->finish())
+            continue;
+        const std::string notice = contenders[i].label() + " did not exit within " +
+                                   std::to_string(run->plan->limits.quitMs) + " ms of quit, and was killed";
+        std::lock_guard<std::mutex> held(run->lock);
+        run->notices.push_back(notice);
+    }
+}
+
 static void work(SharedRun *run)
 {
+    WorkerPrograms programs;
+    programs.enemies.resize(run->plan->enemies.size());
+    programs.players.resize(run->plan->players.size());
     const size_t windowSize = run->window.size();
     for (;;) {
         const size_t index = run->nextBlock.fetch_add(1);
         if (index >= run->blocks.size())
-            return;
+            break;
         BlockResult *result = &run->window[index % windowSize];
         {
             std::unique_lock<std::mutex> held(run->lock);
             run->slotFree.wait(held, [&] { return index < run->gathered + windowSize; });
         }
-        playBlock(run, run->blocks[index], result);
+        playBlock(run, run->blocks[index], result, &programs);
         {
             std::lock_guard<std::mutex> held(run->lock);
             result->done = true;
         }
         run->blockDone.notify_all();
     }
+    finishPrograms(run, run->plan->enemies, &programs.enemies);
+    finishPrograms(run, run->plan->players, &programs.players);
+}
+
+std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t second,
+                                                  std::vector<std::string> *forfeits)
+{
+    SharedRun run;
+    run.plan = &plan;
+    WorkerPrograms programs;
+    programs.enemies.resize(plan.enemies.size());
+    programs.players.resize(plan.players.size());
+    std::vector<std::vector<RoundResult>> pairings;
+    forfeits->clear();
+    for (size_t e = 0; e < plan.enemies.size(); ++e) {
+        for (size_t p = 0; p < plan.players.size(); ++p) {
+            const Strategy enemy = sideStrategy(plan, plan.enemies[e], plan.enemies[e].strategy(), &programs.enemies[e]);
+            const Strategy player =
+                sideStrategy(plan, plan.players[p], plan.players[p].strategy(), &programs.players[p]);
+            std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
+            const int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            forfeits->push_back(attempt == 0 ? std::string()
+                                             : forfeitOf(programs.enemies[e].get(), programs.players[p].get(),
+                                                         plan.enemies[e], plan.players[p], -1, second, attempt));
+            pairings.push_back(rounds);
+        }
+    }
+    finishPrograms(&run, plan.enemies, &programs.enemies);
+    finishPrograms(&run, plan.players, &programs.players);
+    for (const std::string &notice : run.notices)
+        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
+    return pairings;
+}
+
+bool planHasPrograms(const RunPlan &plan)
+{
+    for (const std::vector<Contender> *side : {&plan.enemies, &plan.players}) {
+        for (const Contender &contender : *side) {
+            if (contender.kind == StrategyExternal)
+                return true;
+        }
+    }
+    return false;
 }
 
 int32_t defaultJobs()
@@ -107,11 +234,11 @@ int32_t defaultJobs()
 }
 
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
-                                  const ProgressListener &onProgress)
+                                  const ProgressListener &onProgress, std::vector<std::string> *notices)
 {
     SharedRun run;
     run.plan = &plan;
-    run.keepMatches = static_cast<bool>(onMatch);
+    run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
     for (const Contender &enemy : plan.enemies)
         run.enemies.push_back(enemy.strategy());
     for (const Contender &player : plan.players)
@@ -124,6 +251,9 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
             run.blocks.push_back({pairing, first, std::min(perBlock, plan.matches - first)});
     }
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
+    run.stopped.reset(new std::atomic<bool>[pairings]);
+    for (size_t pairing = 0; pairing < pairings; ++pairing)
+        run.stopped[pairing] = false;
 
     std::vector<PairingTally> tallies(pairings);
     for (size_t pairing = 0; pairing < pairings; ++pairing)
@@ -138,6 +268,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     // played in, so the figures (exact integer sums) and the listener's
     // matches come out the same for any number of workers.
     const int64_t total = static_cast<int64_t>(pairings) * plan.matches;
+    std::vector<int> forfeitsInARow(pairings, 0);
     int64_t done = 0;
     const size_t rounds = static_cast<size_t>(plan.rounds);
     for (size_t index = 0; index < run.blocks.size(); ++index) {
@@ -149,11 +280,29 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         const Block &block = run.blocks[index];
         PairingTally *tally = &tallies[block.pairing];
         if (run.keepMatches) {
-            for (int64_t i = 0; i < block.matchCount; ++i) {
+            // A block is cut short only after a stop, so the gatherer has
+            // stopped the pairing before it reaches a match not played.
+            for (int64_t i = 0; i < result->played && !tally->stopped; ++i) {
+                const int64_t match = block.firstMatch + i;
+                const uint32_t second = matchSecond(plan.seed, match);
+                const std::string &forfeit = result->forfeits[static_cast<size_t>(i)];
+                if (!forfeit.empty()) {
+                    tally->forfeits += 1;
+                    tally->lastForfeit = forfeit;
+                    forfeitsInARow[block.pairing] += 1;
+                    if (forfeitsInARow[block.pairing] == MAX_FORFEITS_IN_A_ROW) {
+                        tally->stopped = true;
+                        run.stopped[block.pairing] = true;
+                    }
+                    if (onMatch)
+                        onMatch(*tally, match, second, nullptr, forfeit.c_str());
+                    continue;
+                }
+                forfeitsInARow[block.pairing] = 0;
                 const RoundResult *matchRounds = &result->rounds[rounds * static_cast<size_t>(i)];
                 addMatch(tally, matchRounds, plan.rounds);
-                const int64_t match = block.firstMatch + i;
-                onMatch(*tally, match, matchSecond(plan.seed, match), matchRounds);
+                if (onMatch)
+                    onMatch(*tally, match, second, matchRounds, nullptr);
             }
         } else {
             addPairingTally(tally, &result->sums);
@@ -170,5 +319,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     }
     for (std::thread &worker : workers)
         worker.join();
+    if (notices != nullptr)
+        *notices = run.notices;
     return tallies;
 }

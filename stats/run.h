@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "protocol/strategy_program.h"
 #include "stats/contender.h"
 #include "stats/pairing_tally.h"
 
@@ -19,6 +20,7 @@ struct RunPlan {
     int32_t rounds;
     int32_t games;
     int32_t jobs = 1;  // worker threads; the result is the same for any number
+    ProgramLimits limits;  // for the strategy programs
 };
 
 const int32_t MAX_JOBS = 256;
@@ -26,16 +28,28 @@ const int32_t MAX_JOBS = 256;
 // One worker per core, at most MAX_JOBS.
 int32_t defaultJobs();
 
-// Called after each match with its pairing, index, clock second and rounds.
-using MatchListener =
-    std::function<void(const PairingTally &, int64_t match, uint32_t second, const RoundResult *rounds)>;
+// Called after each match with its pairing, index, clock second and rounds;
+// for a forfeited match, with no rounds and why.
+using MatchListener = std::function<void(const PairingTally &, int64_t match, uint32_t second,
+                                         const RoundResult *rounds, const char *forfeit)>;
 // Called now and then with the matches done of all the run's.
 using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
 // Plays the run and gives one tally a pairing, enemy by enemy and, within
 // an enemy, player by player. The listeners are called on the calling
-// thread, the matches in their order.
+// thread, the matches in their order. A pairing stops after
+// MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when given) gets one line a
+// program that had to be killed at the end.
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
-                                  const ProgressListener &onProgress);
+                                  const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr);
+
+// The match played at clock second `second`, for each pairing in the
+// run's order, as a run plays it; `forfeits` gets a pairing's "" or why
+// its match was forfeited.
+std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t second,
+                                                  std::vector<std::string> *forfeits);
+
+// Whether a side of the plan is a strategy program.
+bool planHasPrograms(const RunPlan &plan);
 
 #endif

@@ -1,0 +1,33 @@
+#ifndef JANKEN_PROTOCOL_ERROR_RELAY_H
+#define JANKEN_PROTOCOL_ERROR_RELAY_H
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "console/child_process.h"
+
+// Passes a program's standard error on to this process's, line by line,
+// each line with the program's name in front. It reads on a thread of its
+// own, so that a program that writes much there never waits on us.
+class ErrorRelay {
+public:
+    // `prefix` is asked for the name at each line: the program tells its
+    // name only after it has started.
+    void start(ChildProcess *child, std::function<std::string()> prefix);
+    // Relays what is left once the program has been ended, then returns.
+    void stop();
+    ~ErrorRelay() { stop(); }
+
+private:
+    void relay();
+    void writeLine(const std::string &line);
+
+    ChildProcess *child_ = nullptr;
+    std::function<std::string()> prefix_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+#endif

@@ -1,0 +1,293 @@
+#include "protocol/strategy_program.h"
+
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <chrono>
+
+std::string ProgramIdentity::name() const
+{
+    std::lock_guard<std::mutex> held(lock_);
+    return name_.empty() ? command_ : name_;
+}
+
+void ProgramIdentity::setName(const std::string &name)
+{
+    std::lock_guard<std::mutex> held(lock_);
+    name_ = name;
+}
+
+static StrategyProgram *programOf(void *context)
+{
+    return static_cast<StrategyProgram *>(context);
+}
+
+StrategyProgram::StrategyProgram(std::shared_ptr<ProgramIdentity> identity, const ProgramLimits &limits)
+    : identity_(std::move(identity)), limits_(limits)
+{
+    side_.context = this;
+    side_.startMatch = [](void *context, uint32_t seed, int32_t rounds, int32_t games) {
+        return programOf(context)->startMatch(seed, rounds, games);
+    };
+    side_.startRound = [](void *context, int32_t round) { return programOf(context)->startRound(round); };
+    side_.chooseHand = [](void *context) { return programOf(context)->chooseHand(); };
+    side_.showAttempt = [](void *context, Hand own, Hand other) {
+        return programOf(context)->showAttempt(own, other);
+    };
+}
+
+StrategyProgram::~StrategyProgram()
+{
+    finish();
+}
+
+// A program's line as it can be shown in a one-line message: printable
+// ASCII kept, the rest as \xNN, and cut short.
+static std::string shown(const std::string &line)
+{
+    const size_t MAX_SHOWN = 40;
+    std::string text;
+    for (size_t i = 0; i < line.size() && i < MAX_SHOWN; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\'' && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        }
+    }
+    return "'" + text + (line.size() > MAX_SHOWN ? "...'" : "'");
+}
+
+static std::string secondsText(int32_t ms)
+{
+    char text[32];
+    if (ms % 1000 == 0)
+        snprintf(text, sizeof text, "%d s", ms / 1000);
+    else
+        snprintf(text, sizeof text, "%d ms", ms);
+    return text;
+}
+
+static std::string signalName(int number)
+{
+    switch (number) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+#ifdef SIGKILL
+    case SIGKILL:
+        return "SIGKILL";
+#endif
+#ifdef SIGBUS
+    case SIGBUS:
+        return "SIGBUS";
+#endif
+#ifdef SIGPIPE
+    case SIGPIPE:
+        return "SIGPIPE";
+#endif
+    default:
+        return "signal " + std::to_string(number);
+    }
+}
+
+bool StrategyProgram::fail(const std::string &reason)
+{
+    if (failure_.empty())
+        failure_ = reason;
+    return false;
+}
+
+// The reason when the program's pipe closed: it exited or was killed, or,
+// still running, closed its side.
+std::string StrategyProgram::howItEnded()
+{
+    ChildEnding ending;
+    if (!waitForChild(child_, 250, &ending))
+        return "closed its output";
+    if (ending.signalNumber != 0)
+        return "was killed by " + signalName(ending.signalNumber);
+    return "exited with status " + std::to_string(ending.exitStatus);
+}
+
+bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
+{
+    if (outgoing_.empty())
+        return true;
+    const ChildIo result = writeToChild(child_, outgoing_.data(), outgoing_.size(), timeoutMs);
+    outgoing_.clear();
+    switch (result) {
+    case ChildIoDone:
+        return true;
+    case ChildIoTimedOut:
+        return fail(std::string("read none of its input within ") + secondsText(timeoutMs) + " of " + waitingFor);
+    case ChildIoEnded:
+        return fail(howItEnded() == "closed its output" ? "closed its input" : howItEnded());
+    default:
+        return fail("its input could not be written");
+    }
+}
+
+bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const size_t end = incoming_.find('\n');
+        if (end != std::string::npos) {
+            size_t length = end;
+            if (length > 0 && incoming_[length - 1] == '\r')
+                length -= 1;
+            if (length > MAX_PROGRAM_LINE)
+                return fail("wrote a line longer than 1 KiB");
+            line->assign(incoming_, 0, length);
+            incoming_.erase(0, end + 1);
+            return true;
+        }
+        if (incoming_.size() > MAX_PROGRAM_LINE + 1)
+            return fail("wrote a line longer than 1 KiB");
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        bool exited = false;
+        ChildIo result = ChildIoTimedOut;
+        char buffer[4096];
+        size_t count = 0;
+        if (left.count() > 0)
+            result = readFromChild(child_, buffer, sizeof buffer, &count, static_cast<int>(left.count()), &exited);
+        switch (result) {
+        case ChildIoDone:
+            incoming_.append(buffer, count);
+            break;
+        case ChildIoTimedOut:
+            if (exited)
+                return fail(howItEnded());
+            return fail(std::string("gave no answer within ") + secondsText(limitMs) + " of " + waitingFor);
+        case ChildIoEnded:
+            return fail(howItEnded());
+        default:
+            return fail("its output could not be read");
+        }
+    }
+}
+
+bool StrategyProgram::launch()
+{
+    int error = 0;
+    child_ = startChildProcess(identity_->command().c_str(), &error);
+    if (child_ == nullptr)
+        return fail(std::string("could not be started: ") + strerror(error));
+    std::shared_ptr<ProgramIdentity> identity = identity_;
+    errors_.start(child_, [identity] { return identity->name(); });
+    outgoing_ = "janken 1\n";
+    std::string line;
+    if (!send(limits_.handshakeMs, "the handshake") || !readLine(limits_.handshakeMs, limits_.handshakeMs, "the handshake", &line))
+        return false;
+    // "janken 1 NAME", and anything after the name ignored.
+    std::string words[3];
+    size_t at = 0;
+    for (std::string &word : words) {
+        const size_t space = line.find(' ', at);
+        word = line.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? line.size() : space + 1;
+    }
+    if (words[0] != "janken")
+        return fail("answered " + shown(line) + " to the handshake, not 'janken 1 NAME'");
+    if (words[1] != "1")
+        return fail("speaks protocol version " + shown(words[1]) + ", not 1");
+    if (words[2].empty())
+        return fail("gave no name in its handshake");
+    for (const char c : words[2]) {
+        if (c <= 0x20 || c >= 0x7F)
+            return fail("gave a name that is not printable ASCII: " + shown(words[2]));
+    }
+    identity_->setName(words[2]);
+    return true;
+}
+
+void StrategyProgram::abandon()
+{
+    if (child_ != nullptr) {
+        killChildProcess(child_, nullptr);
+        errors_.stop();
+        endChildProcess(child_);
+        child_ = nullptr;
+    }
+    outgoing_.clear();
+    incoming_.clear();
+}
+
+bool StrategyProgram::finish()
+{
+    if (child_ == nullptr)
+        return true;
+    outgoing_ += "quit\n";
+    send(limits_.quitMs, "quit");
+    ChildEnding ending;
+    const bool exited = waitForChild(child_, limits_.quitMs, &ending);
+    abandon();
+    return exited;
+}
+
+bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound)
+{
+    failure_.clear();
+    if (child_ == nullptr && !launch())
+        return false;
+    char line[64];
+    snprintf(line, sizeof line, "match %lu %d %d\n", static_cast<unsigned long>(seed), rounds, gamesPerRound);
+    outgoing_ += line;
+    return true;
+}
+
+bool StrategyProgram::startRound(int32_t round)
+{
+    outgoing_ += "round " + std::to_string(round) + "\n";
+    return true;
+}
+
+static const char HAND_LETTERS[] = "RSP";  // indexed by Hand
+
+Hand StrategyProgram::chooseHand()
+{
+    // The limit covers the whole exchange: our lines written, its answer read.
+    const auto start = std::chrono::steady_clock::now();
+    outgoing_ += "go\n";
+    if (!send(limits_.goMs, "go"))
+        return NoHand;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::string line;
+    const int32_t left = spent < limits_.goMs ? limits_.goMs - static_cast<int32_t>(spent) : 0;
+    if (!readLine(left, limits_.goMs, "go", &line))
+        return NoHand;
+    // The hand, and after a space a comment, which is ignored.
+    const std::string word = line.substr(0, line.find(' '));
+    if (word.size() == 1) {
+        const char *letter = strchr(HAND_LETTERS, word[0]);
+        if (letter != nullptr && *letter != '\0')
+            return static_cast<Hand>(letter - HAND_LETTERS);
+    }
+    fail("answered " + shown(line) + " to go, not R, S or P");
+    return NoHand;
+}
+
+bool StrategyProgram::showAttempt(Hand own, Hand other)
+{
+    outgoing_ += "result ";
+    outgoing_ += HAND_LETTERS[own];
+    outgoing_ += ' ';
+    outgoing_ += HAND_LETTERS[other];
+    outgoing_ += '\n';
+    return true;
+}

@@ -1,0 +1,82 @@
+#ifndef JANKEN_PROTOCOL_STRATEGY_PROGRAM_H
+#define JANKEN_PROTOCOL_STRATEGY_PROGRAM_H
+
+#include <stdint.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "console/child_process.h"
+#include "player/external.h"
+#include "protocol/error_relay.h"
+
+// How long a program may take, in milliseconds.
+struct ProgramLimits {
+    int32_t handshakeMs = 5000;  // to answer `janken 1`
+    int32_t goMs = 1000;  // to answer each `go`
+    int32_t quitMs = 1000;  // to exit after `quit`, before it is killed
+};
+
+// What every running copy of one command shares: the name it gave.
+class ProgramIdentity {
+public:
+    explicit ProgramIdentity(std::string command) : command_(std::move(command)) {}
+    const std::string &command() const { return command_; }
+    // The name from the handshake; until then, the command.
+    std::string name() const;
+    void setName(const std::string &name);
+
+private:
+    std::string command_;
+    mutable std::mutex lock_;
+    std::string name_;
+};
+
+// One running copy of a strategy program, speaking the line protocol
+// (docs/protocol.md) as the engine's ExternalSide. It is started for its
+// first match and kept across matches; after a failure it is killed with
+// all it started, and a fresh copy starts for the next match.
+class StrategyProgram {
+public:
+    StrategyProgram(std::shared_ptr<ProgramIdentity> identity, const ProgramLimits &limits);
+    ~StrategyProgram();
+    StrategyProgram(const StrategyProgram &) = delete;
+    StrategyProgram &operator=(const StrategyProgram &) = delete;
+
+    const ExternalSide *side() const { return &side_; }
+    // Why the last match failed, "" when it did not.
+    const std::string &failure() const { return failure_; }
+    // Ends the copy that failed, so that the next match starts a fresh one.
+    void abandon();
+    // Sends `quit` and gives the program its time to exit; true when it did.
+    // Either way, nothing of it is left running afterwards.
+    bool finish();
+
+    bool startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound);
+    bool startRound(int32_t round);
+    Hand chooseHand();
+    bool showAttempt(Hand own, Hand other);
+
+private:
+    bool launch();
+    bool fail(const std::string &reason);
+    bool send(int32_t timeoutMs, const char *waitingFor);
+    // Waits at most `timeoutMs`; `limitMs` is the limit that a message names.
+    bool readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line);
+    std::string howItEnded();
+
+    std::shared_ptr<ProgramIdentity> identity_;
+    ProgramLimits limits_;
+    ExternalSide side_;
+    ChildProcess *child_ = nullptr;
+    ErrorRelay errors_;
+    std::string outgoing_;  // lines not yet written
+    std::string incoming_;  // bytes read past the last whole line
+    std::string failure_;
+};
+
+// The longest line a program may write, its line end not counted.
+const size_t MAX_PROGRAM_LINE = 1024;
+
+#endif
