@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 
 extern char **environ;
 
@@ -53,6 +55,30 @@ static long long nowMs()
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether the shell would run `command` as one program with its words,
+// nothing else: then it can replace itself with the program, so that the
+// program's own exit, crash and closed output are seen as they are, not
+// hidden behind a shell that waits for it.
+static bool isSimpleCommand(const char *command)
+{
+    static const char SPECIAL[] = ";&|<>()$`\\{}*?[]#!\n";
+    bool inFirstWord = true;
+    bool anyWord = false;
+    for (const char *c = command; *c != '\0'; ++c) {
+        if (strchr(SPECIAL, *c) != nullptr)
+            return false;
+        if (*c == ' ' || *c == '\t') {
+            inFirstWord = !anyWord;
+            continue;
+        }
+        anyWord = true;
+        // An assignment before the program, which exec would take for it.
+        if (inFirstWord && *c == '=')
+            return false;
+    }
+    return anyWord;
 }
 
 ChildProcess *startChildProcess(const char *command, int *error)
@@ -99,7 +125,8 @@ ChildProcess *startChildProcess(const char *command, int *error)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char shell[] = "/bin/sh";
     char flag[] = "-c";
-    char *arguments[] = {shell, flag, const_cast<char *>(command), nullptr};
+    std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
+    char *arguments[] = {shell, flag, &line[0], nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, shell, &actions, &attributes, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -119,7 +119,11 @@ std::string StrategyProgram::howItEnded()
         return "closed its output";
     if (ending.signalNumber != 0)
         return "was killed by " + signalName(ending.signalNumber);
-    return "exited with status " + std::to_string(ending.exitStatus);
+    std::string text = "exited with status " + std::to_string(ending.exitStatus);
+    // A shell that ran the program reports its death by signal N so.
+    if (ending.exitStatus > 128 && ending.exitStatus <= 128 + 64)
+        text += " (a shell's way to say " + signalName(ending.exitStatus - 128) + ")";
+    return text;
 }
 
 bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
