@@ -1,6 +1,7 @@
 // The cost of one decisive game for each enemy type, beside floors: bare
 // loops that draw three generator values a game, about what a game of the
-// random enemy draws (1.5 attempts of two values each).
+// random enemy draws (1.5 attempts of two values each). Then whole runs,
+// and a strategy program's attempts over pipes.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include "enemy/shuffled.h"
 #include "match/driver.h"
 #include "match/field_match.h"
+#include "protocol/strategy_program.h"
 #include "stats/contender.h"
 #include "stats/options.h"
 #include "stats/run.h"
@@ -152,5 +154,29 @@ static void defaultCrossTable(benchmark::State &state)
     timeRun(state, runPlan("all", "all", DEFAULT_CROSS_TABLE_MATCHES, defaultJobs()));
 }
 BENCHMARK(defaultCrossTable)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A strategy program over pipes: the C++ example as the player against the
+// random enemy, one attempt a round trip of a few lines. `attempts` is the
+// rate of attempts a second, real time: the program's share counts.
+static void programAttempts(benchmark::State &state)
+{
+    auto identity = std::make_shared<ProgramIdentity>(JANKEN_PATTERN_EXAMPLE);
+    StrategyProgram program(identity, ProgramLimits{});
+    const Strategy enemy = {EnemyRandom, nullptr, 0, nullptr};
+    const Strategy player = {StrategyExternal, nullptr, 0, program.side()};
+    RoundResult rounds[ROUND_COUNT];
+    uint32_t second = 1767225600u;
+    int64_t attempts = 0;
+    for (auto _ : state) {
+        if (playFieldMatch(second++, &enemy, &player, ROUND_COUNT, GAMES_PER_ROUND, rounds) != 0) {
+            state.SkipWithError(("the example failed: " + program.failure()).c_str());
+            break;
+        }
+        for (const RoundResult &round : rounds)
+            attempts += round.attempts;
+    }
+    state.counters["attempts"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kIsRate);
+}
+BENCHMARK(programAttempts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+"""A strategy program for the tests that plays rock and misbehaves in one
+way, named by its first argument, at the fifth go of each match (or, for
+"stubborn", by staying when its input ends, deaf to polite signals): or, when
+a second argument names a file that does not exist yet, only once (it
+creates the file). Any further argument is a marker that the tests look
+for among the running processes."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+MODE = sys.argv[1]
+ONCE_FILE = sys.argv[2] if len(sys.argv) > 2 and sys.argv[2] != "-" else None
+MARKER = sys.argv[3] if len(sys.argv) > 3 else "none"
+
+
+def say(text):
+    sys.stdout.write(text + "\n")
+    sys.stdout.flush()
+
+
+def due():
+    if ONCE_FILE is None:
+        return True
+    try:
+        with open(ONCE_FILE, "x"):
+            return True
+    except FileExistsError:
+        return False
+
+
+def misbehave():
+    out = sys.stdout.buffer
+    if MODE == "wrong-word":
+        say("rock")
+    elif MODE == "no-answer":
+        time.sleep(30)
+    elif MODE == "huge-line":
+        out.write(b"R" * 5000 + b"\n")
+        out.flush()
+    elif MODE == "binary":
+        out.write(b"\x00\xff\x1b[2J\n")
+        out.flush()
+    elif MODE == "exit":
+        sys.exit(4)
+    elif MODE == "crash":
+        os.kill(os.getpid(), signal.SIGSEGV)
+    elif MODE == "close-stdout":
+        os.close(1)
+        time.sleep(30)
+    elif MODE == "child-holds-pipe":
+        # A child that inherits the output and outlives this program.
+        subprocess.Popen([sys.executable, "-c", "import time; time.sleep(30)", MARKER])
+        os._exit(0)
+    else:
+        return False
+    return True
+
+
+def main():
+    attempt = 0
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "janken":
+            if MODE == "bad-handshake":
+                say("hello there")
+            elif MODE == "wrong-version":
+                say("janken 2 misbehaving")
+            elif MODE == "slow-handshake":
+                time.sleep(30)
+            else:
+                say("janken 1 misbehaving-" + MODE)
+        elif words[0] == "match":
+            attempt = 0
+        elif words[0] == "go":
+            attempt += 1
+            if MODE == "stderr-flood":
+                sys.stderr.write(("flood %d " % attempt) + "x" * 3000 + "\n")
+                sys.stderr.write("".join("line %d\n" % i for i in range(200)))
+                sys.stderr.flush()
+            if attempt == 5 and due() and misbehave():
+                continue
+            say("R and a comment")
+        elif words[0] == "quit":
+            if MODE == "no-exit-after-quit":
+                signal.signal(signal.SIGTERM, signal.SIG_IGN)
+                time.sleep(30)
+            return
+    if MODE == "stubborn":
+        for polite in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(polite, signal.SIG_IGN)
+        time.sleep(30)
+
+
+if __name__ == "__main__":
+    main()

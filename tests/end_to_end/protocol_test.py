@@ -1,0 +1,316 @@
+"""Strategy programs in janken-stats: misbehaving programs forfeit with the
+right reason and leave no process behind, a program that plays rock is the
+built-in rock cell for cell, interrupted runs end every program, replays
+repeat, and the example programs play a tournament."""
+
+import csv
+import io
+import os
+import shlex
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import uuid
+
+JANKEN_STATS = os.environ["JANKEN_STATS"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROGRAMS = os.path.join(HERE, "programs")
+EXAMPLES = os.path.join(HERE, "..", "..", "examples", "strategies")
+PYTHON = shlex.quote(sys.executable)
+PATTERN = os.environ.get("PATTERN_EXAMPLE")
+
+
+def stats(*arguments, timeout=120):
+    return subprocess.run(
+        [JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout
+    )
+
+
+def csv_rows(data):
+    return list(csv.DictReader(io.StringIO(data.decode("utf-8"))))
+
+
+def misbehaving(mode, marker, once_file="-"):
+    script = shlex.quote(os.path.join(PROGRAMS, "misbehaving.py"))
+    return "command:%s %s %s %s %s" % (PYTHON, script, mode, shlex.quote(once_file), marker)
+
+
+def processes_with(marker):
+    """The processes whose command line holds `marker`, this test's own
+    aside."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                arguments = cmdline.read().split(b"\0")
+        except OSError:
+            continue
+        if marker.encode() in arguments:
+            found.append(int(pid))
+    return found
+
+
+def assert_none_left(case, marker):
+    # A killed process is gone at once; its parent may take a moment to
+    # reap it, and a zombie has no command line.
+    deadline = time.monotonic() + 5
+    while processes_with(marker) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    left = processes_with(marker)
+    for pid in left:
+        os.kill(pid, signal.SIGKILL)
+    case.assertEqual(left, [], "processes left behind")
+
+
+LIMITS = ["--go-ms", "500", "--handshake-ms", "500", "--quit-ms", "500"]
+
+
+class MisbehaviourTest(unittest.TestCase):
+    # The mode of tests/end_to_end/programs/misbehaving.py, the reason the
+    # bench must give, and the attempt it gives it at (the fifth go, or the
+    # handshake before the first).
+    CASES = [
+        ("wrong-word", "answered 'rock' to go, not R, S or P", 5),
+        ("no-answer", "gave no answer within 500 ms of go", 5),
+        ("huge-line", "wrote a line longer than 1 KiB", 5),
+        ("binary", "answered '\\x00\\xFF\\x1B[2J' to go, not R, S or P", 5),
+        ("exit", "exited with status 4", 5),
+        ("crash", "was killed by SIGSEGV", 5),
+        ("close-stdout", "closed its output", 5),
+        ("child-holds-pipe", "exited with status 0", 5),
+        ("bad-handshake", "answered 'hello there' to the handshake, not 'janken 1 NAME'", 1),
+        ("wrong-version", "speaks protocol version '2', not 1", 1),
+        ("slow-handshake", "gave no answer within 500 ms of the handshake", 1),
+    ]
+
+    def test_each_misbehaviour_forfeits_with_its_reason_and_stops_the_pairing(self):
+        for mode, reason, attempt in self.CASES:
+            with self.subTest(mode=mode):
+                marker = "marker-" + uuid.uuid4().hex
+                program = misbehaving(mode, marker)
+                result = stats("-e", "scissors,paper", "-p", program, "-m", "6", "-s", "9", "--jobs", "1",
+                               "-f", "csv", *LIMITS)
+                self.assertEqual(result.returncode, 3, result.stderr)
+                rows = csv_rows(result.stdout)
+                self.assertEqual([row["enemy"] for row in rows], ["scissors", "paper"])
+                for row in rows:
+                    # Every match misbehaves, so the third ends the pairing,
+                    # and the other pairing is still played.
+                    self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
+                    self.assertIn("forfeited match 2 (clock second ", row["last_forfeit"])
+                    self.assertTrue(row["last_forfeit"].endswith(") at attempt %d: %s" % (attempt, reason)),
+                                    row["last_forfeit"])
+                stops = [line for line in result.stderr.decode().splitlines()
+                         if line.startswith("janken-stats: ")]
+                self.assertEqual(len(stops), 2, result.stderr)
+                for stop in stops:
+                    self.assertIn("stopped after 3 forfeits in a row", stop)
+                    self.assertTrue(stop.endswith(reason), stop)
+                assert_none_left(self, marker)
+
+    def test_a_fresh_program_after_a_forfeit_plays_the_rest(self):
+        marker = "marker-" + uuid.uuid4().hex
+        with tempfile.TemporaryDirectory() as directory:
+            once = os.path.join(directory, "done")
+            program = misbehaving("wrong-word", marker, once)
+            result = stats("-e", "scissors", "-p", program, "-m", "8", "-s", "9", "--jobs", "1", "-f", "csv",
+                           "--per-match", *LIMITS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = csv_rows(result.stdout)
+        self.assertEqual([row["match"] for row in rows], [str(i) for i in range(8)])
+        self.assertIn("at attempt 5: answered 'rock' to go", rows[0]["forfeit"])
+        self.assertEqual(rows[0]["round_enemy_wins"], "")
+        for row in rows[1:]:
+            self.assertEqual(row["forfeit"], "")
+            # Scissors loses every game to the program's rock.
+            self.assertEqual(row["round_player_wins"], " ".join(["30"] * 10))
+        assert_none_left(self, marker)
+
+    def test_the_table_lists_the_forfeits_and_counts_them_in_no_figure(self):
+        with tempfile.TemporaryDirectory() as directory:
+            once = os.path.join(directory, "done")
+            program = misbehaving("exit", "none", once)
+            result = stats("-e", "scissors", "-p", program, "-m", "5", "-s", "9", "--jobs", "2", "-f", "table",
+                           *LIMITS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = result.stdout.decode()
+        self.assertIn("5 matches of 10 rounds of 30 games for the enemy scissors,\n"
+                      "against the player misbehaving-exit.", text)
+        self.assertIn("\nMatches forfeited by a strategy program, in no figure above:\n"
+                      "  scissors against misbehaving-exit: 1; the last: misbehaving-exit forfeited match ", text)
+        self.assertIn(" at attempt 5: exited with status 4\n", text)
+        # Four matches of ten rounds of thirty games, all the program's.
+        self.assertRegex(text, r"\nscissors +0\.000% ")
+
+    def test_a_flood_on_standard_error_is_passed_on_line_by_line_and_costs_nothing(self):
+        program = misbehaving("stderr-flood", "none")
+        result = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "--jobs", "1", "-f", "csv", *LIMITS)
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+        row = csv_rows(result.stdout)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
+        lines = result.stderr.decode().splitlines()
+        prefix = "misbehaving-stderr-flood: "
+        self.assertEqual([line for line in lines if not line.startswith(prefix)], [])
+        attempts = int(row["attempts"])
+        self.assertEqual(sum(1 for line in lines if line.startswith(prefix + "line ")), 200 * attempts)
+        # A 3000-character line comes in pieces of at most 1 KiB.
+        self.assertTrue(all(len(line) <= len(prefix) + 1024 for line in lines))
+        self.assertEqual(sum(1 for line in lines if line.startswith(prefix + "flood ")), attempts)
+
+    def test_a_program_that_stays_after_quit_is_killed_and_named(self):
+        marker = "marker-" + uuid.uuid4().hex
+        result = stats("-e", "scissors", "-p", misbehaving("no-exit-after-quit", marker), "-m", "2", "-s", "9",
+                       "--jobs", "1", "-f", "csv", *LIMITS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.decode(),
+                         "janken-stats: misbehaving-no-exit-after-quit did not exit within 500 ms of quit, "
+                         "and was killed\n")
+        assert_none_left(self, marker)
+
+    def test_a_program_that_cannot_be_run_forfeits_at_its_handshake(self):
+        result = stats("-e", "rock", "-p", "command:/nonexistent/strategy", "-m", "4", "-s", "9", "-f", "csv")
+        self.assertEqual(result.returncode, 3)
+        row = csv_rows(result.stdout)[0]
+        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 127"), row)
+        errors = result.stderr.decode()
+        # The shell's own word, relayed with the command's name in front.
+        self.assertRegex(errors, r"(?m)^/nonexistent/strategy: .*not found$")
+        self.assertIn("stopped after 3 forfeits in a row", errors)
+
+
+class RockProgramTest(unittest.TestCase):
+    # Everything that does not meet rock with rock for ever (rock itself,
+    # copy-last), which would only draw, undecided.
+    OPPONENTS = {
+        "-e": "1,2,3,4,5,paper,scissors,biased,rotate,beat-last,switch,beat-frequent,markov",
+        "-p": "random,paper,scissors,biased,rotate,beat-last,switch,beat-frequent,markov",
+    }
+
+    def test_a_program_that_always_plays_rock_is_the_built_in_rock_cell_for_cell(self):
+        program = "command:sh " + shlex.quote(os.path.join(PROGRAMS, "always_rock.sh"))
+        for side, other in (("-p", "-e"), ("-e", "-p")):
+            with self.subTest(side=side):
+                opponents = self.OPPONENTS[other]
+                external = stats(side, program, other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv")
+                built_in = stats(side, "rock", other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv")
+                self.assertEqual(external.returncode, 0, external.stderr)
+                self.assertEqual(built_in.returncode, 0, built_in.stderr)
+                external_rows = csv_rows(external.stdout)
+                built_in_rows = csv_rows(built_in.stdout)
+                self.assertEqual(len(external_rows), len(built_in_rows))
+                self.assertEqual(len(external_rows), len(opponents.split(",")))
+                names = {"enemy", "player", "forfeits", "last_forfeit", "stopped"}
+                for ours, theirs in zip(external_rows, built_in_rows):
+                    self.assertEqual(ours["forfeits"], "0")
+                    self.assertEqual({k: v for k, v in ours.items() if k not in names},
+                                     {k: v for k, v in theirs.items() if k not in names})
+
+
+class InterruptTest(unittest.TestCase):
+    def interrupt(self, send):
+        marker = "marker-" + uuid.uuid4().hex
+        bench = subprocess.Popen(
+            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving("stubborn", marker), "-m", "100000",
+             "--jobs", "4", "-f", "csv"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            deadline = time.monotonic() + 30
+            while len(processes_with(marker)) < 4 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(len(processes_with(marker)), 4, "the programs never all started")
+            send(bench.pid)
+            bench.wait(timeout=30)
+        finally:
+            if bench.poll() is None:
+                bench.kill()
+                bench.wait()
+            bench.stderr.close()
+        assert_none_left(self, marker)
+        return bench.returncode
+
+    def test_ctrl_c_at_the_terminal_ends_every_program(self):
+        # The terminal signals the foreground group, which the programs,
+        # in groups of their own, are not in.
+        self.assertEqual(self.interrupt(lambda pid: os.killpg(pid, signal.SIGINT)), -signal.SIGINT)
+
+    def test_sigterm_ends_every_program(self):
+        self.assertEqual(self.interrupt(lambda pid: os.kill(pid, signal.SIGTERM)), -signal.SIGTERM)
+
+
+class ReplayTest(unittest.TestCase):
+    def test_a_programs_match_replays_the_same_and_as_the_run_played_it(self):
+        program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(EXAMPLES, "frequency.py")))
+        run = stats("-e", "all", "-p", program, "-m", "12", "-s", "31", "--jobs", "3", "-f", "csv", "--per-match")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        rows = [row for row in csv_rows(run.stdout) if row["enemy"] == "least-two" and row["match"] == "7"]
+        second = rows[0]["second"]
+        first = stats("-e", "least-two", "-p", program, "--replay", second, "-f", "csv")
+        again = stats("-e", "least-two", "-p", program, "--replay", second, "-f", "csv")
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertEqual(first.stdout, again.stdout)
+        replayed = csv_rows(first.stdout)
+        self.assertEqual(" ".join(row["enemy_wins"] for row in replayed), rows[0]["round_enemy_wins"])
+        self.assertEqual(" ".join(row["player_wins"] for row in replayed), rows[0]["round_player_wins"])
+
+
+class ExampleTest(unittest.TestCase):
+    def tournament(self, program):
+        as_player = stats("-e", "all", "-p", program, "-m", "20", "-s", "5", "--jobs", "4", "-f", "csv")
+        self.assertEqual(as_player.returncode, 0, as_player.stderr)
+        as_enemy = stats("-e", program, "-p", "all", "-m", "20", "-s", "5", "--jobs", "4", "-f", "csv")
+        self.assertEqual(as_enemy.returncode, 0, as_enemy.stderr)
+        player_rows = {row["enemy"]: row for row in csv_rows(as_player.stdout)}
+        enemy_rows = {row["player"]: row for row in csv_rows(as_enemy.stdout)}
+        for row in list(player_rows.values()) + list(enemy_rows.values()):
+            self.assertEqual((row["matches"], row["forfeits"]), ("20", "0"), row)
+        self.assertEqual(len(player_rows), 16)
+        self.assertEqual(len(enemy_rows), 12)
+        return player_rows, enemy_rows
+
+    def test_the_python_example_counts_hands_and_beats_the_favourite(self):
+        program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(EXAMPLES, "frequency.py")))
+        as_player, as_enemy = self.tournament(program)
+        # Rock is found out at once; the biased player's paper is the most
+        # shown, so the enemy plays scissors and wins more than half.
+        self.assertLess(float(as_player["rock"]["ci95_high"]), 0.02)
+        self.assertGreater(float(as_enemy["biased"]["ci95_low"]), 0.55)
+        self.assertEqual(as_enemy["biased"]["verdict"], "wins")
+
+    @unittest.skipUnless(PATTERN, "the C++ example is not built")
+    def test_the_cpp_example_learns_what_follows_the_last_two_hands(self):
+        as_player, as_enemy = self.tournament("command:" + shlex.quote(PATTERN))
+        # A cycle is learnt within a few attempts.
+        self.assertLess(float(as_player["rotate"]["ci95_high"]), 0.02)
+        self.assertGreater(float(as_enemy["rotate"]["ci95_low"]), 0.95)
+
+
+class CommandLineTest(unittest.TestCase):
+    CASES = [
+        (["-p", "command:"], "janken-stats: --player: 'command:' names no command (see --help)\n"),
+        (["-e", "command:  "], "janken-stats: --enemy: 'command:  ' names no command (see --help)\n"),
+        (["--go-ms", "0"], "janken-stats: --go-ms: '0' is not a time in milliseconds from 1 to 600000 "
+                           "(see --help)\n"),
+        (["--quit-ms", "600001"], "janken-stats: --quit-ms: '600001' is not a time in milliseconds from 1 to "
+                                  "600000 (see --help)\n"),
+    ]
+
+    def test_bad_programs_and_limits_are_refused(self):
+        for arguments, message in self.CASES:
+            with self.subTest(arguments=arguments):
+                result = stats(*arguments)
+                self.assertEqual((result.returncode, result.stderr.decode()), (2, message))
+
+    def test_commas_belong_to_the_command(self):
+        result = stats("-e", "rock", "-p", "command:sh -c 'echo janken 1 comma,bot; cat >/dev/null'",
+                       "-m", "3", "--go-ms", "200", "-f", "csv")
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("comma,bot forfeited match 2", result.stderr.decode())
+
+
+if __name__ == "__main__":
+    unittest.main()
