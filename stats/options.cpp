@@ -55,8 +55,8 @@ const char USAGE[] =
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a bad command line or a bad recorded file, 3 when a strategy\n"
-    "program forfeited 3 matches of a pairing in a row and the pairing was\n"
-    "stopped (the other pairings are played and shown).\n";
+    "program forfeited 3 matches of a pairing in a row (that pairing stops;\n"
+    "the others are played and shown) or the one match of a replay.\n";
 
 enum LongOnly {
     OptionRounds = 256,

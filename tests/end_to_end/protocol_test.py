@@ -258,6 +258,19 @@ class ReplayTest(unittest.TestCase):
         self.assertEqual(" ".join(row["player_wins"] for row in replayed), rows[0]["round_player_wins"])
 
 
+    def test_a_forfeited_replay_says_why_and_exits_3(self):
+        result = stats("-e", "scissors,paper", "-p", misbehaving("exit", "none"), "--replay", "1767225600",
+                       "-f", "table", *LIMITS)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertEqual(
+            result.stdout.decode(),
+            "clock second 1767225600, enemy scissors against misbehaving-exit, 10 rounds of 30 games:\n"
+            "misbehaving-exit forfeited the match (clock second 1767225600) at attempt 5: exited with status 4\n"
+            "\n"
+            "clock second 1767225600, enemy paper against misbehaving-exit, 10 rounds of 30 games:\n"
+            "misbehaving-exit forfeited the match (clock second 1767225600) at attempt 5: exited with status 4\n")
+
+
 class ExampleTest(unittest.TestCase):
     def tournament(self, program):
         as_player = stats("-e", "all", "-p", program, "-m", "20", "-s", "5", "--jobs", "4", "-f", "csv")
