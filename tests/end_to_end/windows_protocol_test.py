@@ -1,0 +1,54 @@
+"""The Windows build under wine with a strategy program: the C++ example,
+cross-built, plays the field through cmd /c with the same figures for any
+number of workers, and a program that exits at once forfeits with its
+exit code."""
+
+import csv
+import io
+import os
+import subprocess
+import unittest
+
+JANKEN_STATS = os.environ["JANKEN_STATS"]
+PATTERN = os.environ["PATTERN_EXAMPLE"]
+WINE = os.environ["WINE"]
+
+
+def stats(*arguments):
+    env = dict(os.environ, WINEDEBUG="-all")
+    # Run from the example's folder, so that cmd finds it by its bare name.
+    result = subprocess.run([WINE, JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=env, cwd=os.path.dirname(PATTERN), start_new_session=True, timeout=240)
+    return result.returncode, result.stdout.decode().replace("\r\n", "\n"), result.stderr.decode()
+
+
+def rows(text):
+    return list(csv.DictReader(io.StringIO(text)))
+
+
+class WindowsProgramTest(unittest.TestCase):
+    def test_the_example_plays_the_field_the_same_on_any_number_of_workers(self):
+        program = "command:" + os.path.basename(PATTERN)
+        one = stats("-e", "all", "-p", program, "-m", "6", "-s", "11", "--jobs", "1", "-f", "csv")
+        three = stats("-e", "all", "-p", program, "-m", "6", "-s", "11", "--jobs", "3", "-f", "csv")
+        self.assertEqual(one[0], 0, one[2])
+        self.assertEqual(one, three)
+        table = rows(one[1])
+        self.assertEqual(len(table), 16)
+        for row in table:
+            self.assertEqual((row["matches"], row["forfeits"]), ("6", "0"), row)
+        # The example learns a cycle at once, as it does on Linux.
+        rotate = next(row for row in table if row["enemy"] == "rotate")
+        self.assertLess(float(rotate["win_rate"]), 0.02)
+
+    def test_a_program_that_exits_forfeits_with_its_exit_code(self):
+        status, output, errors = stats("-e", "rock", "-p", "command:exit 4", "-m", "4", "-s", "11", "-f", "csv")
+        self.assertEqual(status, 3, errors)
+        row = rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
+        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 4"), row)
+        self.assertIn("stopped after 3 forfeits in a row", errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
