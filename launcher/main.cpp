@@ -86,6 +86,7 @@ int main(int argc, char **argv)
     const std::string program = jankenPath(argv[0]);
     const ChildEnd end = runWithPipedOutput(program.c_str(), passOnConverted, &output);
     if (!end.started) {
+        closeShiftJisToUtf8(output.converter);
         fprintf(stderr, "janken-utf8: cannot run '%s': %s\n", program.c_str(), strerror(end.startError));
         return 127;
     }
