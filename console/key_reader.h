@@ -1,0 +1,20 @@
+#ifndef JANKEN_CONSOLE_KEY_READER_H
+#define JANKEN_CONSOLE_KEY_READER_H
+
+// janken-play's keys: one at a time, without Enter and without echo, from
+// standard input. At a terminal (a console on Windows) the keys are read
+// raw between startKeys and stopKeys, and the terminal is put back on any
+// exit, SIGINT, SIGTERM, SIGHUP and SIGQUIT included; otherwise they are
+// read from standard input as plain characters.
+
+const int KEY_END = -1;  // the input ended, or the terminal went away
+const int KEY_ESCAPE = 0x1B;
+
+// Returns whether the keys come from a terminal.
+bool startKeys();
+// The next key: an ASCII byte, KEY_ESCAPE for Esc or any longer key (an
+// arrow, a function key, a character of several bytes), or KEY_END.
+int nextKey();
+void stopKeys();
+
+#endif

@@ -1,0 +1,63 @@
+#include <windows.h>
+
+#include "console/key_reader.h"
+
+static HANDLE input = INVALID_HANDLE_VALUE;
+static DWORD savedMode = 0;
+static bool console = false;
+
+// Ctrl+C and Ctrl+Break end the process by default; the console's mode is
+// put back first.
+static BOOL WINAPI restoreAndPassOn(DWORD event)
+{
+    (void)event;
+    if (console)
+        SetConsoleMode(input, savedMode);
+    return FALSE;
+}
+
+bool startKeys()
+{
+    input = GetStdHandle(STD_INPUT_HANDLE);
+    console = GetConsoleMode(input, &savedMode) != 0;
+    if (!console)
+        return false;
+    SetConsoleCtrlHandler(restoreAndPassOn, TRUE);
+    // No echo and no line editing: each key as it is pressed. Processed
+    // input stays, so that Ctrl+C is still an interrupt.
+    SetConsoleMode(input, ENABLE_PROCESSED_INPUT);
+    FlushConsoleInputBuffer(input);
+    return true;
+}
+
+void stopKeys()
+{
+    if (!console)
+        return;
+    SetConsoleMode(input, savedMode);
+    SetConsoleCtrlHandler(restoreAndPassOn, FALSE);
+    console = false;
+}
+
+int nextKey()
+{
+    if (console) {
+        for (;;) {
+            INPUT_RECORD record;
+            DWORD count = 0;
+            if (!ReadConsoleInputW(input, &record, 1, &count) || count == 0)
+                return KEY_END;
+            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
+                continue;
+            const WCHAR character = record.Event.KeyEvent.uChar.UnicodeChar;
+            if (character == 0)
+                continue;  // Shift, Ctrl and the like
+            return character < 0x80 ? static_cast<int>(character) : KEY_ESCAPE;
+        }
+    }
+    unsigned char byte;
+    DWORD count = 0;
+    if (!ReadFile(input, &byte, 1, &count, nullptr) || count == 0)
+        return KEY_END;
+    return byte < 0x80 ? byte : KEY_ESCAPE;
+}
