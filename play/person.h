@@ -1,0 +1,65 @@
+#ifndef JANKEN_PLAY_PERSON_H
+#define JANKEN_PLAY_PERSON_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "match/match_record.h"
+#include "play/habits.h"
+#include "player/external.h"
+#include "player/history.h"
+#include "player/strategy.h"
+
+// The person at the keyboard as the player side of a match: asked for a
+// key at each attempt, shown both hands and the outcome, and each hand
+// written to the record as it is played.
+class Person {
+public:
+    enum End { EndPlayed, EndQuit, EndInputEnded };
+
+    // `record` may be null; `enemy` is what --explain explains.
+    Person(FILE *screen, FILE *record, const Strategy *enemy, bool explain, bool atTerminal);
+
+    const ExternalSide *side() const { return &side_; }
+    End end() const { return end_; }
+    bool recordFailed() const { return recordFailed_; }
+    const Habits &habits() const { return habits_; }
+    int64_t enemyWins() const { return enemyWins_; }
+    int64_t personWins() const { return personWins_; }
+    int64_t undecidedGames() const { return undecided_; }
+    int32_t roundsPlayed() const { return roundsPlayed_; }
+
+private:
+    bool startMatch(int32_t rounds, int32_t gamesPerRound);
+    bool startRound(int32_t round);
+    Hand chooseHand();
+    bool showAttempt(Hand own, Hand other);
+    void prompt();
+
+    FILE *screen_;
+    FILE *record_;
+    const Strategy *enemy_;
+    bool explain_;
+    bool atTerminal_;
+    ExternalSide side_;
+    End end_ = EndPlayed;
+    bool recordFailed_ = false;
+    // The match as the enemy sees it, kept alongside the engine's: the
+    // round's counts and the history, for --explain.
+    MatchRecord round_ = {};
+    MatchHistory history_ = {};
+    Habits habits_;
+    int32_t roundNumber_ = 0;
+    int32_t gamesEnded_ = 0;  // of the round
+    int32_t drawsInARow_ = 0;
+    int64_t enemyWins_ = 0;
+    int64_t personWins_ = 0;
+    int64_t undecided_ = 0;
+    int32_t roundsPlayed_ = 0;
+};
+
+// The hand a key stands for (r s p, g c p, 1 2 3, in either case), or
+// NoHand.
+Hand handOfKey(int key);
+
+#endif
