@@ -1,0 +1,219 @@
+"""janken-play as a person plays it: keys at a pseudo-terminal and from a
+pipe, the record replayed by janken-stats to the same round results, a
+session cut short by Ctrl+C or a hang-up keeping every hand, and the
+terminal put back."""
+
+import csv
+import fcntl
+import io
+import os
+import re
+import resource
+import select
+import signal
+import subprocess
+import tempfile
+import termios
+import time
+import unittest
+
+JANKEN_PLAY = os.environ["JANKEN_PLAY"]
+JANKEN_STATS = os.environ["JANKEN_STATS"]
+SEED = "1767225600"
+PROMPT = "q stops: "
+ROUND_LINE = re.compile(r"^Round (\d+): the enemy won (\d+) games?, you won (\d+)\.$", re.M)
+
+
+def play(keys, *arguments):
+    return subprocess.run([JANKEN_PLAY, *arguments], input=keys, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=60)
+
+
+def recorded_hands(path):
+    with open(path) as record:
+        return "".join(line.strip() for line in record if not line.startswith("#"))
+
+
+class PipedSessionTest(unittest.TestCase):
+    def test_a_session_shows_both_hands_refuses_an_unknown_key_and_q_ends_with_the_summary(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            result = play(b"r x\nsp1q", "-e", "counter-favourite", "-s", SEED, "--record", record, "--explain")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(recorded_hands(record), "rspr")
+            with open(record) as text:
+                header = text.readline()
+            self.assertTrue(header.startswith("# janken-play record: enemy 2 counter-favourite, seed 1767225600, "
+                                              "10 rounds of 30 games, "), header)
+        screen = result.stdout.decode()
+        # The counter-favourite enemy opens with scissors (a tie of zeros goes
+        # to paper, which scissors beats), then beats the rock it has seen.
+        self.assertIn("You: rock (グー)   Enemy: scissors (チョキ)   You win this game.\n", screen)
+        self.assertIn("(why: you had shown this round rock 0, scissors 0, paper 0;", screen)
+        self.assertIn("'x' is not a hand: r, s or p (also g, c, p, or 1, 2, 3); q stops.\n", screen)
+        self.assertEqual(screen.count("\nYou: "), 4)
+        self.assertIn("\nSummary: 0 full rounds, ", screen)
+        self.assertIn("Your hands: rock 50.0%, scissors 25.0%, paper 25.0%.\n", screen)
+        self.assertEqual(result.stderr, b"")
+
+    def test_input_that_ends_early_says_so_and_still_sums_up(self):
+        result = play(b"rrp", "-e", "rock", "-s", SEED)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr.decode(),
+                         "janken-play: the input ended before the session did; it ends here.\n")
+        # Two draws, then paper beats rock.
+        self.assertIn("The enemy won 0 of 1 games: 0.0% (95% interval 0.0-79.3%)", result.stdout.decode())
+
+    def test_the_menu_picks_an_enemy_by_one_key(self):
+        for key, label in ((b"3", "3 balanced"), (b"k", "markov"), (b"a", "rock")):
+            with self.subTest(key=key):
+                result = play(key + b"q", "-s", SEED)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("\nEnemy %s, seed 1767225600 " % label, result.stdout.decode())
+
+    def test_bad_command_lines_are_refused(self):
+        cases = [
+            (["--enemy", "all"], "janken-play: --enemy: 'all' names more than one enemy; one is played (see --help)\n"),
+            (["--enemy", "nobody"], "janken-play: --enemy: 'nobody' is not a strategy; known: "),
+            (["--rounds", "0"], "janken-play: --rounds: '0' is not a count from 1 to 100 (see --help)\n"),
+            (["--seed", "-1"], "janken-play: --seed: '-1' is not a clock second from 0 to 4294967295 (see --help)\n"),
+            (["--record", "/nonexistent/dir/hands.txt", "-e", "1"], "janken-play: --record: cannot write "),
+            (["stray"], "janken-play: 'stray': no arguments are taken, only options (see --help)\n"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = play(b"", *arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
+
+
+class ReplayTest(unittest.TestCase):
+    ENEMIES = ["1", "2", "3", "4", "5", "biased", "beat-last", "switch", "win-stay-lose-shift", "markov"]
+    # A person's hands with habits: a rock-heavy cycle and some repeats.
+    KEYS = b"rrsprpgrc1s3pprrspsrrpcrs2rrpsr" * 4
+
+    def test_the_record_replayed_by_janken_stats_gives_the_sessions_round_results(self):
+        for enemy in self.ENEMIES:
+            with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as directory:
+                record = os.path.join(directory, "hands.txt")
+                session = play(self.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
+                               "--record", record)
+                self.assertEqual(session.returncode, 0, session.stderr)
+                rounds = [tuple(int(n) for n in m) for m in ROUND_LINE.findall(session.stdout.decode())]
+                self.assertEqual([r[0] for r in rounds], [1, 2, 3])
+                replay = subprocess.run(
+                    [JANKEN_STATS, "--replay", SEED, "--enemy", enemy, "--rounds", "3", "--games", "7",
+                     "--player", "recorded:" + record, "--format", "csv"],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(replay.returncode, 0, replay.stderr)
+                replayed = [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
+                            for row in csv.DictReader(io.StringIO(replay.stdout.decode()))]
+                self.assertEqual(replayed, rounds)
+
+
+class PlayTerminal:
+    """janken-play in a session of its own on a fresh pseudo-terminal."""
+
+    def __init__(self, *arguments):
+        self.master, self.terminal = os.openpty()
+        self.settings_before = termios.tcgetattr(self.terminal)
+        self.screen = b""
+
+        def become_terminal_session():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        self.process = subprocess.Popen([JANKEN_PLAY, *arguments], stdin=self.terminal, stdout=self.terminal,
+                                        stderr=subprocess.PIPE, preexec_fn=become_terminal_session)
+
+    def read_screen(self, timeout):
+        try:
+            ready, _, _ = select.select([self.master], [], [], timeout)
+        except OSError:
+            return  # the test hung the terminal up
+        if ready:
+            try:
+                self.screen += os.read(self.master, 65536)
+            except OSError:
+                pass
+
+    def wait_for(self, text, count=1, timeout=10):
+        deadline = time.monotonic() + timeout
+        while self.screen.decode(errors="replace").count(text) < count:
+            if time.monotonic() > deadline:
+                raise AssertionError("never saw %r %d times: %r" % (text, count, self.screen))
+            self.read_screen(0.05)
+
+    def press(self, key, prompts_after):
+        os.write(self.master, key)
+        self.wait_for(PROMPT, prompts_after)
+
+    def finish(self, timeout=10):
+        self.process.wait(timeout=timeout)
+        self.read_screen(0.2)
+        return self.process.returncode
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stderr.close()
+        for fd in (self.master, self.terminal):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class TerminalSessionTest(unittest.TestCase):
+    def start(self, record, *arguments):
+        session = PlayTerminal("-e", "least-two", "-s", SEED, "--record", record, *arguments)
+        self.addCleanup(session.close)
+        session.wait_for(PROMPT)
+        return session
+
+    def test_keys_without_enter_and_without_echo_and_q_restores_the_terminal(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = self.start(record)
+            lflag = termios.tcgetattr(session.terminal)[3]
+            self.assertFalse(lflag & (termios.ECHO | termios.ICANON))
+            session.press(b"r", 2)
+            session.press(b"z", 3)
+            session.press(b"c", 4)
+            os.write(session.master, b"q")
+            self.assertEqual(session.finish(), 0)
+            self.assertEqual(recorded_hands(record), "rs")
+        screen = session.screen.decode()
+        self.assertNotIn("z", screen.split("q stops: ")[2][:1])  # no echo of the key
+        self.assertIn("'z' is not a hand", screen)
+        self.assertIn("You: scissors (チョキ)", screen)
+        self.assertIn("Summary: ", screen)
+        self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+
+    def test_ctrl_c_mid_round_keeps_every_hand_and_restores_the_terminal(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = self.start(record)
+            for n, key in enumerate(b"rpsrr"):
+                session.press(bytes([key]), n + 2)
+            os.write(session.master, b"\x03")
+            self.assertEqual(session.finish(), -signal.SIGINT)
+            self.assertEqual(recorded_hands(record), "rpsrr")
+            self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+
+    def test_a_hang_up_mid_round_keeps_every_hand(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = self.start(record)
+            for n, key in enumerate(b"sspr"):
+                session.press(bytes([key]), n + 2)
+            # The terminal goes away, as when its window is closed.
+            os.close(session.master)
+            self.assertIn(session.finish(), (-signal.SIGHUP, 0))
+            self.assertEqual(recorded_hands(record), "sspr")
+
+
+if __name__ == "__main__":
+    unittest.main()
