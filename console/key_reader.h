@@ -8,12 +8,12 @@
 // read from standard input as plain characters.
 
 const int KEY_END = -1;  // the input ended, or the terminal went away
-const int KEY_ESCAPE = 0x1B;
+const int KEY_OTHER = -2;  // an arrow, a function key, a character beyond ASCII
+const int KEY_ESCAPE = 0x1B;  // Esc alone
 
 // Returns whether the keys come from a terminal.
 bool startKeys();
-// The next key: an ASCII byte, KEY_ESCAPE for Esc or any longer key (an
-// arrow, a function key, a character of several bytes), or KEY_END.
+// The next key: an ASCII byte (KEY_ESCAPE for Esc), KEY_OTHER, or KEY_END.
 int nextKey();
 void stopKeys();
 

@@ -103,13 +103,15 @@ int nextKey()
     const int first = readByte();
     if (first == KEY_END || (first != KEY_ESCAPE && first < 0x80))
         return first;
-    // At a terminal, the rest of a longer key is taken with it; from a
-    // file, every byte is a key of its own.
-    if (raw) {
-        for (int taken = 1; taken < KEY_MAX_BYTES && byteFollowsSoon(); ++taken) {
-            if (readByte() == KEY_END)
-                break;
-        }
+    // From a file, every byte is a key of its own.
+    if (!raw)
+        return first == KEY_ESCAPE ? KEY_ESCAPE : KEY_OTHER;
+    // At a terminal, the rest of a longer key comes at once and is taken
+    // with it; Esc alone is followed by nothing.
+    int taken = 1;
+    for (; taken < KEY_MAX_BYTES && byteFollowsSoon(); ++taken) {
+        if (readByte() == KEY_END)
+            break;
     }
-    return KEY_ESCAPE;
+    return first == KEY_ESCAPE && taken == 1 ? KEY_ESCAPE : KEY_OTHER;
 }

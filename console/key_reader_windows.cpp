@@ -50,14 +50,20 @@ int nextKey()
             if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
                 continue;
             const WCHAR character = record.Event.KeyEvent.uChar.UnicodeChar;
-            if (character == 0)
-                continue;  // Shift, Ctrl and the like
-            return character < 0x80 ? static_cast<int>(character) : KEY_ESCAPE;
+            if (character == 0) {
+                // Shift, Ctrl and the like are no keys; arrows and the
+                // function keys are keys that stand for nothing.
+                const WORD code = record.Event.KeyEvent.wVirtualKeyCode;
+                if (code == VK_SHIFT || code == VK_CONTROL || code == VK_MENU || code == VK_CAPITAL)
+                    continue;
+                return KEY_OTHER;
+            }
+            return character < 0x80 ? static_cast<int>(character) : KEY_OTHER;
         }
     }
     unsigned char byte;
     DWORD count = 0;
     if (!ReadFile(input, &byte, 1, &count, nullptr) || count == 0)
         return KEY_END;
-    return byte < 0x80 ? byte : KEY_ESCAPE;
+    return byte < 0x80 ? byte : KEY_OTHER;
 }

@@ -71,6 +71,14 @@ class PipedSessionTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn("\nEnemy %s, seed 1767225600 " % label, result.stdout.decode())
 
+    def test_help_and_version(self):
+        result = play(b"", "--help")
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stdout.decode().startswith("Usage: janken-play [OPTION]...\n"))
+        self.assertIn("--record=FILE", result.stdout.decode())
+        result = play(b"", "--version")
+        self.assertEqual((result.returncode, result.stdout.decode()[:12]), (0, "janken-play "))
+
     def test_bad_command_lines_are_refused(self):
         cases = [
             (["--enemy", "all"], "janken-play: --enemy: 'all' names more than one enemy; one is played (see --help)\n"),
@@ -191,6 +199,19 @@ class TerminalSessionTest(unittest.TestCase):
         self.assertIn("You: scissors (チョキ)", screen)
         self.assertIn("Summary: ", screen)
         self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+
+    def test_an_arrow_key_is_refused_and_esc_alone_ends_the_session(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = self.start(record)
+            session.press(b"p", 2)
+            session.press(b"\x1b[A", 3)
+            os.write(session.master, b"\x1b")
+            self.assertEqual(session.finish(), 0)
+            self.assertEqual(recorded_hands(record), "p")
+        screen = session.screen.decode()
+        self.assertIn("That key is not a hand", screen)
+        self.assertIn("Summary: 0 full rounds, ", screen)
 
     def test_ctrl_c_mid_round_keeps_every_hand_and_restores_the_terminal(self):
         with tempfile.TemporaryDirectory() as directory:
