@@ -66,9 +66,10 @@ static FILE *openRecord(const PlayOptions &options, const Contender &enemy, uint
     if (utc != nullptr)
         strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", utc);
     fprintf(record,
-            "# janken-play record: enemy %s, seed %lu, %d rounds of %d games, %s\n"
+            "# janken-play record: enemy %s, seed %lu, %d round%s of %d game%s, %s\n"
             "# replay: janken-stats --replay %lu --enemy %s --rounds %d --games %d --player recorded:FILE\n",
-            enemy.label().c_str(), static_cast<unsigned long>(seed), options.rounds, options.games, date,
+            enemy.label().c_str(), static_cast<unsigned long>(seed), options.rounds, options.rounds == 1 ? "" : "s",
+            options.games, options.games == 1 ? "" : "s", date,
             static_cast<unsigned long>(seed), enemy.name.c_str(), options.rounds, options.games);
     fflush(record);
     return record;
