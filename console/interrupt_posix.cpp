@@ -4,6 +4,7 @@
 
 #include "console/child_process.h"
 #include "console/interrupt.h"
+#include "console/signal_handlers_posix.h"
 
 static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 static const int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
@@ -35,17 +36,7 @@ static void install()
     if (installed)
         return;
     installed = true;
-    for (int i = 0; i < SIGNAL_COUNT; ++i) {
-        sigaction(SIGNALS[i], nullptr, &savedActions[i]);
-        // A signal the process was started ignoring (nohup) stays ignored.
-        if (savedActions[i].sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action = {};
-        action.sa_handler = writeAndDie;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGNALS[i], &action, nullptr);
-    }
+    catchSignals(SIGNALS, SIGNAL_COUNT, writeAndDie, savedActions);
 }
 
 void setInterruptText(const char *bytes, size_t length)
@@ -70,6 +61,5 @@ void clearInterruptText()
     if (!installed || watching)
         return;
     installed = false;
-    for (int i = 0; i < SIGNAL_COUNT; ++i)
-        sigaction(SIGNALS[i], &savedActions[i], nullptr);
+    releaseSignals(SIGNALS, SIGNAL_COUNT, savedActions);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/signal_handlers_posix.h"
 
 // The key comes from the controlling terminal, not from standard input, so
 // that it is a fresh press even when the menu number came from a file.
@@ -38,24 +39,12 @@ static void restoreAndDie(int signalNumber)
 
 static void catchFatalSignals()
 {
-    for (int i = 0; i < FATAL_SIGNAL_COUNT; ++i) {
-        sigaction(FATAL_SIGNALS[i], nullptr, &savedActions[i]);
-        // A signal the process was started ignoring (nohup, a background
-        // job) stays ignored.
-        if (savedActions[i].sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action = {};
-        action.sa_handler = restoreAndDie;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(FATAL_SIGNALS[i], &action, nullptr);
-    }
+    catchSignals(FATAL_SIGNALS, FATAL_SIGNAL_COUNT, restoreAndDie, savedActions);
 }
 
 static void releaseFatalSignals()
 {
-    for (int i = 0; i < FATAL_SIGNAL_COUNT; ++i)
-        sigaction(FATAL_SIGNALS[i], &savedActions[i], nullptr);
+    releaseSignals(FATAL_SIGNALS, FATAL_SIGNAL_COUNT, savedActions);
 }
 
 static bool enterKeyMode()

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/signal_handlers_posix.h"
+
 // After Esc or a byte of a longer character, the rest of the key comes
 // within this gap, and is taken with it.
 static const int KEY_TAIL_GAP_MS = 50;
@@ -36,17 +38,7 @@ bool startKeys()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedSettings) != 0)
         return false;
-    for (int i = 0; i < FATAL_SIGNAL_COUNT; ++i) {
-        sigaction(FATAL_SIGNALS[i], nullptr, &savedActions[i]);
-        // A signal the process was started ignoring stays ignored.
-        if (savedActions[i].sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action = {};
-        action.sa_handler = restoreAndDie;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(FATAL_SIGNALS[i], &action, nullptr);
-    }
+    catchSignals(FATAL_SIGNALS, FATAL_SIGNAL_COUNT, restoreAndDie, savedActions);
     struct termios keys = savedSettings;
     // No echo, and each byte as it comes instead of a line ended by Enter.
     keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
@@ -70,8 +62,7 @@ void stopKeys()
     if (!raw)
         return;
     raw = false;
-    for (int i = 0; i < FATAL_SIGNAL_COUNT; ++i)
-        sigaction(FATAL_SIGNALS[i], &savedActions[i], nullptr);
+    releaseSignals(FATAL_SIGNALS, FATAL_SIGNAL_COUNT, savedActions);
 }
 
 static int readByte()

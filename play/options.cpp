@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include "match/match_record.h"
+#include "stats/options.h"
 
 const char PLAY_USAGE[] =
     "Usage: janken-play [OPTION]...\n"
@@ -43,24 +44,6 @@ static const struct option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-static bool parseNumber(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value)
-{
-    if (*text == '\0')
-        return false;
-    uint64_t number = 0;
-    for (const char *c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9')
-            return false;
-        number = number * 10 + static_cast<uint64_t>(*c - '0');
-        if (number > maximum)
-            return false;
-    }
-    if (number < minimum)
-        return false;
-    *value = number;
-    return true;
-}
-
 PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::string *error)
 {
     *options = PlayOptions{};
@@ -87,7 +70,7 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
             }
             break;
         case 's':
-            if (!parseNumber(optarg, 0, UINT32_MAX, &value)) {
+            if (!parseCount(optarg, 0, UINT32_MAX, &value)) {
                 *error = "--seed: '" + std::string(optarg) + "' is not a clock second from 0 to 4294967295";
                 return PlayError;
             }
@@ -96,7 +79,7 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
             break;
         case OptionRounds:
         case OptionGames:
-            if (!parseNumber(optarg, 1, 100, &value)) {
+            if (!parseCount(optarg, 1, 100, &value)) {
                 *error = std::string(option == OptionRounds ? "--rounds: '" : "--games: '") + optarg +
                          "' is not a count from 1 to 100";
                 return PlayError;

@@ -69,8 +69,7 @@ enum LongOnly {
     OptionQuitMs,
 };
 
-// A whole argument of decimal digits, no sign, within [minimum, maximum].
-static bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value)
+bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value)
 {
     if (*text == '\0')
         return false;

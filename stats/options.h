@@ -47,4 +47,8 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
 
 extern const char USAGE[];
 
+// A whole argument of decimal digits, no sign, within [minimum, maximum];
+// for the other programs' command lines too.
+bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value);
+
 #endif
