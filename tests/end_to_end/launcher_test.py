@@ -2,21 +2,18 @@
 UTF-8, shown as it comes at a pseudo-terminal, and janken's exit status
 and signals passed through."""
 
-import fcntl
 import os
-import resource
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import termios
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_match  # noqa: E402
+from pseudo_terminal import PseudoTerminal  # noqa: E402
 
 LAUNCHER = os.environ["JANKEN_UTF8"]
 PINNED_CLOCK = os.environ["PINNED_CLOCK"]
@@ -92,48 +89,24 @@ class TerminalTest(unittest.TestCase):
     test holding the master side as keyboard and screen."""
 
     def start(self):
-        self.master, terminal = os.openpty()
-        self.terminal = terminal
-        self.settings_before = termios.tcgetattr(terminal)
-        self.screen = b""
-
-        def become_terminal_session():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-        self.process = subprocess.Popen(
-            [LAUNCHER], stdin=terminal, stdout=terminal, stderr=subprocess.PIPE,
-            preexec_fn=become_terminal_session, env=PINNED,
-        )
+        self.session = PseudoTerminal([LAUNCHER], env=PINNED)
+        self.master, self.terminal = self.session.master, self.session.terminal
+        self.settings_before = self.session.settings_before
+        self.process = self.session.process
         self.addCleanup(self.close)
 
     def close(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait()
-        self.process.stderr.close()
-        for fd in (self.master, self.terminal):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
+        self.session.close()
+
+    @property
+    def screen(self):
+        return self.session.screen
 
     def wait_for_screen(self, ending, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not self.screen.endswith(ending):
-            if time.monotonic() > deadline:
-                raise AssertionError("screen never ended with %r: %r" % (ending, self.screen))
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if ready:
-                self.screen += os.read(self.master, 65536)
+        self.session.wait_for_screen(ending, timeout)
 
     def wait_for_key_mode(self, timeout=10):
-        deadline = time.monotonic() + timeout
-        while termios.tcgetattr(self.terminal)[3] & (termios.ECHO | termios.ICANON):
-            if time.monotonic() > deadline:
-                raise AssertionError("janken never took the terminal for its key wait")
-            time.sleep(0.01)
+        self.session.wait_for_key_mode(timeout)
 
     def reach_key_wait(self):
         # The menu shows before anything is typed: the output is converted

@@ -4,18 +4,19 @@ session cut short by Ctrl+C or a hang-up keeping every hand, and the
 terminal put back."""
 
 import csv
-import fcntl
 import io
 import os
 import re
-import resource
-import select
 import signal
 import subprocess
 import tempfile
 import termios
+import sys
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pseudo_terminal import PseudoTerminal  # noqa: E402
 
 JANKEN_PLAY = os.environ["JANKEN_PLAY"]
 JANKEN_STATS = os.environ["JANKEN_STATS"]
@@ -119,32 +120,11 @@ class ReplayTest(unittest.TestCase):
                 self.assertEqual(replayed, rounds)
 
 
-class PlayTerminal:
-    """janken-play in a session of its own on a fresh pseudo-terminal."""
+class PlayTerminal(PseudoTerminal):
+    """janken-play at its own pseudo-terminal."""
 
     def __init__(self, *arguments):
-        self.master, self.terminal = os.openpty()
-        self.settings_before = termios.tcgetattr(self.terminal)
-        self.screen = b""
-
-        def become_terminal_session():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-        self.process = subprocess.Popen([JANKEN_PLAY, *arguments], stdin=self.terminal, stdout=self.terminal,
-                                        stderr=subprocess.PIPE, preexec_fn=become_terminal_session)
-
-    def read_screen(self, timeout):
-        try:
-            ready, _, _ = select.select([self.master], [], [], timeout)
-        except OSError:
-            return  # the test hung the terminal up
-        if ready:
-            try:
-                self.screen += os.read(self.master, 65536)
-            except OSError:
-                pass
+        super().__init__([JANKEN_PLAY, *arguments])
 
     def wait_for(self, text, count=1, timeout=10):
         deadline = time.monotonic() + timeout
@@ -162,37 +142,32 @@ class PlayTerminal:
         self.read_screen(0.2)
         return self.process.returncode
 
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.process.stderr.close()
-        for fd in (self.master, self.terminal):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
-
 
 class TerminalSessionTest(unittest.TestCase):
-    def start(self, record, *arguments):
-        session = PlayTerminal("-e", "least-two", "-s", SEED, "--record", record, *arguments)
-        self.addCleanup(session.close)
-        session.wait_for(PROMPT)
-        return session
-
-    def test_keys_without_enter_and_without_echo_and_q_restores_the_terminal(self):
+    def play_keys(self, keys, last):
+        """Presses each of `keys` at a fresh session of least-two, then `last`,
+        or hangs the terminal up when `last` is None. Returns the session,
+        its exit status and the hands of its record."""
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = self.start(record)
+            session = PlayTerminal("-e", "least-two", "-s", SEED, "--record", record)
+            self.addCleanup(session.close)
+            session.wait_for(PROMPT)
             lflag = termios.tcgetattr(session.terminal)[3]
             self.assertFalse(lflag & (termios.ECHO | termios.ICANON))
-            session.press(b"r", 2)
-            session.press(b"z", 3)
-            session.press(b"c", 4)
-            os.write(session.master, b"q")
-            self.assertEqual(session.finish(), 0)
-            self.assertEqual(recorded_hands(record), "rs")
+            for n, key in enumerate(keys):
+                session.press(key, n + 2)
+            if last is None:
+                # The terminal goes away, as when its window is closed.
+                os.close(session.master)
+            else:
+                os.write(session.master, last)
+            status = session.finish()
+            return session, status, recorded_hands(record)
+
+    def test_keys_without_enter_and_without_echo_and_q_restores_the_terminal(self):
+        session, status, hands = self.play_keys([b"r", b"z", b"c"], b"q")
+        self.assertEqual((status, hands), (0, "rs"))
         screen = session.screen.decode()
         self.assertNotIn("z", screen.split("q stops: ")[2][:1])  # no echo of the key
         self.assertIn("'z' is not a hand", screen)
@@ -201,39 +176,21 @@ class TerminalSessionTest(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
 
     def test_an_arrow_key_is_refused_and_esc_alone_ends_the_session(self):
-        with tempfile.TemporaryDirectory() as directory:
-            record = os.path.join(directory, "hands.txt")
-            session = self.start(record)
-            session.press(b"p", 2)
-            session.press(b"\x1b[A", 3)
-            os.write(session.master, b"\x1b")
-            self.assertEqual(session.finish(), 0)
-            self.assertEqual(recorded_hands(record), "p")
+        session, status, hands = self.play_keys([b"p", b"\x1b[A"], b"\x1b")
+        self.assertEqual((status, hands), (0, "p"))
         screen = session.screen.decode()
         self.assertIn("That key is not a hand", screen)
         self.assertIn("Summary: 0 full rounds, ", screen)
 
     def test_ctrl_c_mid_round_keeps_every_hand_and_restores_the_terminal(self):
-        with tempfile.TemporaryDirectory() as directory:
-            record = os.path.join(directory, "hands.txt")
-            session = self.start(record)
-            for n, key in enumerate(b"rpsrr"):
-                session.press(bytes([key]), n + 2)
-            os.write(session.master, b"\x03")
-            self.assertEqual(session.finish(), -signal.SIGINT)
-            self.assertEqual(recorded_hands(record), "rpsrr")
-            self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+        session, status, hands = self.play_keys([b"r", b"p", b"s", b"r", b"r"], b"\x03")
+        self.assertEqual((status, hands), (-signal.SIGINT, "rpsrr"))
+        self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
 
     def test_a_hang_up_mid_round_keeps_every_hand(self):
-        with tempfile.TemporaryDirectory() as directory:
-            record = os.path.join(directory, "hands.txt")
-            session = self.start(record)
-            for n, key in enumerate(b"sspr"):
-                session.press(bytes([key]), n + 2)
-            # The terminal goes away, as when its window is closed.
-            os.close(session.master)
-            self.assertIn(session.finish(), (-signal.SIGHUP, 0))
-            self.assertEqual(recorded_hands(record), "sspr")
+        session, status, hands = self.play_keys([b"s", b"s", b"p", b"r"], None)
+        self.assertIn(status, (-signal.SIGHUP, 0))
+        self.assertEqual(hands, "sspr")
 
 
 if __name__ == "__main__":

@@ -2,10 +2,7 @@
 terminal, as a person uses it: keys pressed at the closing wait, the
 terminal's settings before and after, and whatever is left unread."""
 
-import fcntl
 import os
-import resource
-import select
 import signal
 import subprocess
 import sys
@@ -16,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_match  # noqa: E402
+from pseudo_terminal import PseudoTerminal  # noqa: E402
 
 JANKEN = os.environ["JANKEN"]
 PINNED_CLOCK = os.environ["PINNED_CLOCK"]
@@ -29,82 +27,19 @@ def on_terminal(text):
     return text.replace(b"\n", b"\r\n")
 
 
-class TerminalRun:
-    """janken in a session of its own, whose controlling terminal is a fresh
-    pseudo-terminal. The test holds the terminal's other side (the master)
-    as the keyboard and screen, and keeps a descriptor of the program's side
-    open so it can read the settings and the unread input afterwards."""
+class TerminalRun(PseudoTerminal):
+    """janken at its own pseudo-terminal, its clock pinned."""
 
     def __init__(self, menu_file=None, ignore_hangup=False, typed_before_start=b""):
-        self.master, self.terminal = os.openpty()
-        self.settings_before = termios.tcgetattr(self.terminal)
-        self.screen = b""
-        # Keys already queued when the program starts, as when a person types
-        # while a piped run is still starting.
-        os.write(self.master, typed_before_start)
-
-        def become_terminal_session():
-            os.setsid()
-            fcntl.ioctl(1, termios.TIOCSCTTY, 0)
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            if ignore_hangup:
-                signal.signal(signal.SIGHUP, signal.SIG_IGN)
-
         env = dict(os.environ, LD_PRELOAD=PINNED_CLOCK, JANKEN_PINNED_SECOND=str(SECOND))
-        self.process = subprocess.Popen(
-            [JANKEN],
-            stdin=menu_file if menu_file is not None else self.terminal,
-            stdout=self.terminal,
-            stderr=subprocess.PIPE,
-            preexec_fn=become_terminal_session,
-            env=env,
-        )
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.process.stderr.close()
-        for fd in (self.master, self.terminal):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
-
-    def read_screen(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            self.screen += os.read(self.master, 65536)
-        except OSError:
-            return False
-        return True
-
-    def wait_for_screen(self, ending, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not self.screen.endswith(ending):
-            if time.monotonic() > deadline:
-                raise AssertionError("screen never ended with %r: %r" % (ending, self.screen))
-            self.read_screen(0.05)
+        super().__init__([JANKEN], stdin=menu_file, env=env, ignore_hangup=ignore_hangup,
+                         typed_before_start=typed_before_start)
 
     def type(self, *pieces, gap=0.0):
         for i, piece in enumerate(pieces):
             if i and gap:
                 time.sleep(gap)
             os.write(self.master, piece)
-
-    def wait_for_key_mode(self, timeout=10):
-        """Waits until the program has the terminal in its key mode, so that
-        a key pressed now meets the program's settings, not the shell's."""
-        deadline = time.monotonic() + timeout
-        while True:
-            lflag = termios.tcgetattr(self.terminal)[3]
-            if not lflag & (termios.ECHO | termios.ICANON):
-                return
-            if time.monotonic() > deadline:
-                raise AssertionError("the program never took the terminal for its key wait")
-            time.sleep(0.01)
 
     def reach_key_wait(self, entry=b"1\n"):
         self.wait_for_screen(LAST_MENU_LINE)
