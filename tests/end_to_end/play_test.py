@@ -187,6 +187,35 @@ class TerminalSessionTest(unittest.TestCase):
         self.assertEqual((status, hands), (-signal.SIGINT, "rpsrr"))
         self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
 
+    def test_a_whole_session_at_the_terminal_replays_to_its_rounds(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = PlayTerminal("-e", "counter-favourite", "-s", SEED, "--rounds", "2", "--games", "3",
+                                   "--record", record)
+            self.addCleanup(session.close)
+            session.wait_for(PROMPT)
+            # Keys one at a time, as a person presses them, until the match ends.
+            for n, key in enumerate(b"rspgcp123rspgcp123rspgcp123"):
+                os.write(session.master, bytes([key]))
+                deadline = time.monotonic() + 10
+                while session.screen.decode().count(PROMPT) < n + 2 and session.process.poll() is None:
+                    self.assertLess(time.monotonic(), deadline, session.screen)
+                    session.read_screen(0.02)
+                if session.process.poll() is not None:
+                    break
+            self.assertEqual(session.finish(), 0)
+            rounds = [tuple(int(n) for n in m) for m in ROUND_LINE.findall(session.screen.decode().replace("\r", ""))]
+            self.assertEqual([r[0] for r in rounds], [1, 2])
+            replay = subprocess.run(
+                [JANKEN_STATS, "--replay", SEED, "--enemy", "counter-favourite", "--rounds", "2", "--games", "3",
+                 "--player", "recorded:" + record, "--format", "csv"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(replay.returncode, 0, replay.stderr)
+        replayed = [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
+                    for row in csv.DictReader(io.StringIO(replay.stdout.decode()))]
+        self.assertEqual(replayed, rounds)
+        self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+
     def test_a_hang_up_mid_round_keeps_every_hand(self):
         session, status, hands = self.play_keys([b"s", b"s", b"p", b"r"], None)
         self.assertIn(status, (-signal.SIGHUP, 0))
