@@ -1,7 +1,7 @@
 """The Windows build under wine with a strategy program: the C++ example,
 cross-built, plays the field through cmd /c with the same figures for any
-number of workers, and a program that exits at once forfeits with its
-exit code."""
+number of workers; a program that exits at once forfeits with its exit
+code, and one that never answers is timed out and killed."""
 
 import csv
 import io
@@ -11,6 +11,7 @@ import unittest
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 PATTERN = os.environ["PATTERN_EXAMPLE"]
+SILENT = os.environ["SILENT_STRATEGY"]
 WINE = os.environ["WINE"]
 
 
@@ -48,6 +49,18 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
         self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 4"), row)
         self.assertIn("stopped after 3 forfeits in a row", errors)
+
+    def test_a_program_that_never_answers_is_timed_out_and_killed(self):
+        program = "command:" + os.path.basename(SILENT)
+        status, output, errors = stats("-e", "rock", "-p", program, "-m", "3", "-s", "11", "-f", "csv",
+                                       "--handshake-ms", "300")
+        self.assertEqual(status, 3, errors)
+        row = rows(output)[0]
+        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: gave no answer within 300 ms of the handshake"),
+                        row)
+        # Each copy was killed with its job: none is left under wine.
+        left = subprocess.run(["pgrep", "-f", os.path.basename(SILENT)], stdout=subprocess.PIPE)
+        self.assertEqual(left.stdout, b"")
 
 
 if __name__ == "__main__":
