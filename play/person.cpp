@@ -1,6 +1,7 @@
 #include "play/person.h"
 
 #include "console/key_reader.h"
+#include "match/driver.h"
 #include "match/field_match.h"
 #include "play/explain.h"
 #include "play/hand_names.h"
@@ -42,9 +43,8 @@ Hand handOfKey(int key)
 bool Person::startMatch(int32_t rounds, int32_t gamesPerRound)
 {
     (void)rounds;
-    round_ = MatchRecord{};
     round_.gamesPerRound = gamesPerRound;
-    round_.enemyType = enemy_->kind >= EnemyRandom && enemy_->kind <= EnemyLeastTwo ? enemy_->kind : 0;
+    round_.enemyType = isEnemyType(enemy_->kind) ? enemy_->kind : 0;
     clearMatchHistory(&history_);
     return true;
 }
@@ -54,10 +54,7 @@ bool Person::startRound(int32_t round)
     roundNumber_ = round;
     gamesEnded_ = 0;
     drawsInARow_ = 0;
-    const int32_t games = round_.gamesPerRound;
-    round_ = MatchRecord{};
-    round_.gamesPerRound = games;
-    round_.enemyType = enemy_->kind >= EnemyRandom && enemy_->kind <= EnemyLeastTwo ? enemy_->kind : 0;
+    clearTallies(&round_);
     fprintf(screen_, "\nRound %d\n", round);
     return true;
 }

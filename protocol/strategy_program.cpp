@@ -137,8 +137,11 @@ bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
         return true;
     case ChildIoTimedOut:
         return fail(std::string("read none of its input within ") + secondsText(timeoutMs) + " of " + waitingFor);
-    case ChildIoEnded:
-        return fail(howItEnded() == "closed its output" ? "closed its input" : howItEnded());
+    case ChildIoEnded: {
+        // Its input closed: ended, or, still running, it closed that side.
+        const std::string ended = howItEnded();
+        return fail(ended == "closed its output" ? "closed its input" : ended);
+    }
     default:
         return fail("its input could not be written");
     }
