@@ -128,7 +128,9 @@ class RecognisedEntryTest(unittest.TestCase):
         self.assertEqual(output, reference_match.expected_output(SECOND, 4))
 
     def test_unpinned_run_is_seeded_from_the_clock(self):
-        before = int(time.time())
+        # The C library's time() reads the kernel's coarse clock, which may
+        # trail the one Python reads by a tick, just across a second.
+        before = int(time.time()) - 1
         _, output = run(b"1\n")
         after = int(time.time())
         self.assertIn(
