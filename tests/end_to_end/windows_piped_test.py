@@ -46,7 +46,9 @@ class WindowsPipedTest(unittest.TestCase):
         report = re.compile(crlf(reference_match.REPORT.encode("shift_jis")).replace(b"{}", b"([0-9]+)"))
         for enemy_type in range(1, 6):
             with self.subTest(type=enemy_type):
-                before = int(time.time())
+                # time() may read a coarse clock that trails Python's by a
+                # tick, just across a second.
+                before = int(time.time()) - 1
                 status, output = run(b"%d\r\n" % enemy_type)
                 after = int(time.time())
                 self.assertEqual(status, 0)
