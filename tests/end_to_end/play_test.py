@@ -30,6 +30,22 @@ def play(keys, *arguments):
                           timeout=60)
 
 
+def session_rounds(screen):
+    """The (round, enemy wins, your wins) of a session's round lines."""
+    return [tuple(int(n) for n in m) for m in ROUND_LINE.findall(screen.replace("\r", ""))]
+
+
+def replayed_rounds(case, enemy, record, rounds, games):
+    """The same, as janken-stats replays the recorded hands."""
+    replay = subprocess.run(
+        [JANKEN_STATS, "--replay", SEED, "--enemy", enemy, "--rounds", str(rounds), "--games", str(games),
+         "--player", "recorded:" + record, "--format", "csv"],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    case.assertEqual(replay.returncode, 0, replay.stderr)
+    return [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
+            for row in csv.DictReader(io.StringIO(replay.stdout.decode()))]
+
+
 def recorded_hands(path):
     with open(path) as record:
         return "".join(line.strip() for line in record if not line.startswith("#"))
@@ -108,16 +124,9 @@ class ReplayTest(unittest.TestCase):
                 session = play(self.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
                                "--record", record)
                 self.assertEqual(session.returncode, 0, session.stderr)
-                rounds = [tuple(int(n) for n in m) for m in ROUND_LINE.findall(session.stdout.decode())]
+                rounds = session_rounds(session.stdout.decode())
                 self.assertEqual([r[0] for r in rounds], [1, 2, 3])
-                replay = subprocess.run(
-                    [JANKEN_STATS, "--replay", SEED, "--enemy", enemy, "--rounds", "3", "--games", "7",
-                     "--player", "recorded:" + record, "--format", "csv"],
-                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-                self.assertEqual(replay.returncode, 0, replay.stderr)
-                replayed = [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
-                            for row in csv.DictReader(io.StringIO(replay.stdout.decode()))]
-                self.assertEqual(replayed, rounds)
+                self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
 
 
 class PlayTerminal(PseudoTerminal):
@@ -204,16 +213,9 @@ class TerminalSessionTest(unittest.TestCase):
                 if session.process.poll() is not None:
                     break
             self.assertEqual(session.finish(), 0)
-            rounds = [tuple(int(n) for n in m) for m in ROUND_LINE.findall(session.screen.decode().replace("\r", ""))]
+            rounds = session_rounds(session.screen.decode())
             self.assertEqual([r[0] for r in rounds], [1, 2])
-            replay = subprocess.run(
-                [JANKEN_STATS, "--replay", SEED, "--enemy", "counter-favourite", "--rounds", "2", "--games", "3",
-                 "--player", "recorded:" + record, "--format", "csv"],
-                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-        self.assertEqual(replay.returncode, 0, replay.stderr)
-        replayed = [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
-                    for row in csv.DictReader(io.StringIO(replay.stdout.decode()))]
-        self.assertEqual(replayed, rounds)
+            self.assertEqual(replayed_rounds(self, "counter-favourite", record, 2, 3), rounds)
         self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
 
     def test_a_hang_up_mid_round_keeps_every_hand(self):
