@@ -24,11 +24,6 @@ static bool tellExternalSides(const FieldMatch *match, uint32_t second, int32_t 
     return true;
 }
 
-void playFieldGame(FieldMatch *match)
-{
-    refereeGames(&match->record, match, 1);
-}
-
 // As janken's rounds: everything inlined into the round's loop.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((flatten))

@@ -48,9 +48,6 @@ inline bool showExternalAttempt(const FieldMatch *match, Hand player, Hand enemy
            (playerSide == nullptr || playerSide->showAttempt(playerSide->context, player, enemy));
 }
 
-// Plays one game: decisive, or undecided after MAX_ATTEMPTS_PER_GAME draws.
-void playFieldGame(FieldMatch *match);
-
 // Plays the match that starts with the generator seeded at clock second
 // `second` and the shuffled enemy's deck as a fresh process has it, and
 // stores each round's result. For an enemy type against the random player
