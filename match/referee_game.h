@@ -5,7 +5,7 @@
 // janken's games and the field's. Not for other includers.
 
 #include "enemy/dispatch.h"
-#include "match/field_match.h"
+#include "match/field_state.h"
 
 #if defined(__GNUC__)
 #define ALWAYS_INLINE inline __attribute__((always_inline))
