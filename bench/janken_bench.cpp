@@ -7,11 +7,10 @@
 
 #include "console/console.h"
 #include "enemy/shuffled.h"
+#include "field/contender.h"
+#include "field/seat.h"
 #include "match/driver.h"
 #include "match/field_match.h"
-#include "protocol/strategy_program.h"
-#include "stats/contender.h"
-#include "stats/options.h"
 #include "stats/run.h"
 
 static void decisiveGames(benchmark::State &state)
@@ -160,16 +159,18 @@ BENCHMARK(defaultCrossTable)->UseRealTime()->Unit(benchmark::kMillisecond);
 // rate of attempts a second, real time: the program's share counts.
 static void programAttempts(benchmark::State &state)
 {
-    auto identity = std::make_shared<ProgramIdentity>(JANKEN_PATTERN_EXAMPLE);
-    StrategyProgram program(identity, ProgramLimits{});
+    std::vector<Contender> players;
+    std::string error;
+    addContenders("command:" JANKEN_PATTERN_EXAMPLE, PlayerSide, &players, &error);
+    Seat seat(&players[0], ProgramLimits{});
     const Strategy enemy = {EnemyRandom, nullptr, 0, nullptr};
-    const Strategy player = {StrategyExternal, nullptr, 0, program.side()};
+    const Strategy player = seat.strategy();
     RoundResult rounds[ROUND_COUNT];
     uint32_t second = 1767225600u;
     int64_t attempts = 0;
     for (auto _ : state) {
         if (playFieldMatch(second++, &enemy, &player, ROUND_COUNT, GAMES_PER_ROUND, rounds) != 0) {
-            state.SkipWithError(("the example failed: " + program.failure()).c_str());
+            state.SkipWithError(("the example failed: " + seat.failure()).c_str());
             break;
         }
         for (const RoundResult &round : rounds)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/contender.h"
+#include "field/contender.h"
 
 struct PlayOptions {
     std::vector<Contender> enemy;  // empty until given: the menu asks

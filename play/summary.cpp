@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "figures/interval.h"
 #include "play/hand_names.h"
-#include "stats/statistics.h"
 
 static std::string share(int64_t part, int64_t whole)
 {

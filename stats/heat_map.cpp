@@ -3,7 +3,7 @@
 
 #include <math.h>
 
-#include "stats/figures.h"
+#include "stats/pairing_figures.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "field/contender.h"
 #include "protocol/strategy_program.h"
-#include "stats/contender.h"
 
 enum OutputFormat { FormatTable, FormatCsv, FormatJson };
 enum ColorChoice { ColorAuto, ColorAlways, ColorNever };
@@ -33,9 +33,6 @@ struct StatsOptions {
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };
 
-const int64_t DEFAULT_MATCHES = 10000;
-// A cross-table plays every pairing of the field: fewer matches each.
-const int64_t DEFAULT_CROSS_TABLE_MATCHES = 100;
 const int64_t MAX_MATCHES = 100000000;
 const int32_t MAX_ROUNDS = 100;
 const int32_t MAX_GAMES = 100;
@@ -46,9 +43,5 @@ const int32_t MAX_LIMIT_MS = 600000;
 ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::string *error);
 
 extern const char USAGE[];
-
-// A whole argument of decimal digits, no sign, within [minimum, maximum];
-// for the other programs' command lines too.
-bool parseCount(const char *text, uint64_t minimum, uint64_t maximum, uint64_t *value);
 
 #endif

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "figures/interval.h"
 #include "hand/hand.h"
 #include "match/field_match.h"
-#include "stats/statistics.h"
 
 // What the matches of one enemy against one player added up to.
 struct PairingTally {

@@ -3,7 +3,7 @@
 #include <math.h>
 
 #include "stats/data_rows.h"
-#include "stats/figures.h"
+#include "stats/pairing_figures.h"
 
 // janken's report line, in UTF-8.
 static const char REPLAY_LINE_FORMAT[] = "敵が勝利した回数\t：%d";

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "protocol/strategy_program.h"
+#include "field/seat.h"
 #include "stats/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
@@ -48,8 +48,6 @@ struct alignas(64) BlockResult {
 // the strategy programs.
 struct SharedRun {
     const RunPlan *plan;
-    std::vector<Strategy> enemies;
-    std::vector<Strategy> players;
     std::vector<Block> blocks;
     bool keepMatches;
     std::vector<BlockResult> window;  // block i in slot i % window.size()
@@ -63,52 +61,45 @@ struct SharedRun {
     std::vector<std::string> notices;  // under `lock`
 };
 
-// A worker's own copy of each strategy program it meets, by side and index.
-struct WorkerPrograms {
-    std::vector<std::unique_ptr<StrategyProgram>> enemies;
-    std::vector<std::unique_ptr<StrategyProgram>> players;
+// A worker's own seat for each strategy, by side and index: its own copy
+// of each strategy program it meets.
+struct WorkerSeats {
+    std::vector<Seat> enemies;
+    std::vector<Seat> players;
+
+    explicit WorkerSeats(const RunPlan &plan)
+    {
+        for (const Contender &enemy : plan.enemies)
+            enemies.emplace_back(&enemy, plan.limits);
+        for (const Contender &player : plan.players)
+            players.emplace_back(&player, plan.limits);
+    }
 };
 
 }  // namespace
 
-static Strategy sideStrategy(const RunPlan &plan, const Contender &contender, Strategy strategy,
-                             std::unique_ptr<StrategyProgram> *program)
-{
-    if (strategy.kind != StrategyExternal)
-        return strategy;
-    if (!*program)
-        *program = std::make_unique<StrategyProgram>(contender.program, plan.limits);
-    strategy.external = (*program)->side();
-    return strategy;
-}
-
 // Which program failed the match that ended at `attempt`, and why; the
 // failed copy is ended, so that the next match starts a fresh one. A
 // negative `match` is the one match of a replay.
-static std::string forfeitOf(StrategyProgram *enemy, StrategyProgram *player, const Contender &enemyContender,
-                             const Contender &playerContender, int64_t match, uint32_t second, int32_t attempt)
+static std::string forfeitOf(Seat *enemy, Seat *player, int64_t match, uint32_t second, int32_t attempt)
 {
-    const bool enemyFailed = enemy != nullptr && !enemy->failure().empty();
-    StrategyProgram *failed = enemyFailed ? enemy : player;
-    const Contender &contender = enemyFailed ? enemyContender : playerContender;
-    const std::string reason = failed != nullptr ? failed->failure() : "failed";
-    if (failed != nullptr)
-        failed->abandon();
+    Seat *failed = !enemy->failure().empty() ? enemy : player;
+    const std::string failure = failed->failure();
+    const std::string reason = failure.empty() ? "failed" : failure;
+    failed->abandon();
     const std::string which = match < 0 ? "the match" : "match " + std::to_string(match);
-    return contender.label() + " forfeited " + which + " (clock second " + std::to_string(second) +
+    return failed->contender().label() + " forfeited " + which + " (clock second " + std::to_string(second) +
            ") at attempt " + std::to_string(attempt) + ": " + reason;
 }
 
-static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerPrograms *programs)
+static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerSeats *seats)
 {
     const RunPlan &plan = *run->plan;
     const size_t playerCount = plan.players.size();
-    const size_t enemyIndex = block.pairing / playerCount;
-    const size_t playerIndex = block.pairing % playerCount;
-    const Strategy enemy = sideStrategy(plan, plan.enemies[enemyIndex], run->enemies[enemyIndex],
-                                        &programs->enemies[enemyIndex]);
-    const Strategy player = sideStrategy(plan, plan.players[playerIndex], run->players[playerIndex],
-                                         &programs->players[playerIndex]);
+    Seat *enemySeat = &seats->enemies[block.pairing / playerCount];
+    Seat *playerSeat = &seats->players[block.pairing % playerCount];
+    const Strategy enemy = enemySeat->strategy();
+    const Strategy player = playerSeat->strategy();
     const size_t rounds = static_cast<size_t>(plan.rounds);
     if (run->keepMatches) {
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
@@ -131,8 +122,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
         if (forfeitAttempt != 0) {
             result->forfeits[static_cast<size_t>(played)] =
-                forfeitOf(programs->enemies[enemyIndex].get(), programs->players[playerIndex].get(),
-                          plan.enemies[enemyIndex], plan.players[playerIndex], match, second, forfeitAttempt);
+                forfeitOf(enemySeat, playerSeat, match, second, forfeitAttempt);
             forfeitsInARow += 1;
             continue;
         }
@@ -146,14 +136,12 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
 }
 
 // Gives each program of the worker its time to exit after the run.
-static void finishPrograms(SharedRun *run, const std::vector<Contender> &contenders,
-                           std::vector<std::unique_ptr<StrategyProgram>> *programs)
+static void finishSeats(SharedRun *run, std::vector<Seat> *seats)
 {
-    for (size_t i = 0; i < programs->size(); ++i) {
-        StrategyProgram *program = (*programs)[i].get();
-        if (program == nullptr || program->finish())
+    for (Seat &seat : *seats) {
+        if (seat.finish())
             continue;
-        const std::string notice = contenders[i].label() + " did not exit within " +
+        const std::string notice = seat.contender().label() + " did not exit within " +
                                    std::to_string(run->plan->limits.quitMs) + " ms of quit, and was killed";
         std::lock_guard<std::mutex> held(run->lock);
         run->notices.push_back(notice);
@@ -162,9 +150,7 @@ static void finishPrograms(SharedRun *run, const std::vector<Contender> &contend
 
 static void work(SharedRun *run)
 {
-    WorkerPrograms programs;
-    programs.enemies.resize(run->plan->enemies.size());
-    programs.players.resize(run->plan->players.size());
+    WorkerSeats seats(*run->plan);
     const size_t windowSize = run->window.size();
     for (;;) {
         const size_t index = run->nextBlock.fetch_add(1);
@@ -175,15 +161,15 @@ static void work(SharedRun *run)
             std::unique_lock<std::mutex> held(run->lock);
             run->slotFree.wait(held, [&] { return index < run->gathered + windowSize; });
         }
-        playBlock(run, run->blocks[index], result, &programs);
+        playBlock(run, run->blocks[index], result, &seats);
         {
             std::lock_guard<std::mutex> held(run->lock);
             result->done = true;
         }
         run->blockDone.notify_all();
     }
-    finishPrograms(run, run->plan->enemies, &programs.enemies);
-    finishPrograms(run, run->plan->players, &programs.players);
+    finishSeats(run, &seats.enemies);
+    finishSeats(run, &seats.players);
 }
 
 std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t second,
@@ -191,26 +177,21 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
 {
     SharedRun run;
     run.plan = &plan;
-    WorkerPrograms programs;
-    programs.enemies.resize(plan.enemies.size());
-    programs.players.resize(plan.players.size());
+    WorkerSeats seats(plan);
     std::vector<std::vector<RoundResult>> pairings;
     forfeits->clear();
-    for (size_t e = 0; e < plan.enemies.size(); ++e) {
-        for (size_t p = 0; p < plan.players.size(); ++p) {
-            const Strategy enemy = sideStrategy(plan, plan.enemies[e], plan.enemies[e].strategy(), &programs.enemies[e]);
-            const Strategy player =
-                sideStrategy(plan, plan.players[p], plan.players[p].strategy(), &programs.players[p]);
+    for (Seat &enemySeat : seats.enemies) {
+        for (Seat &playerSeat : seats.players) {
+            const Strategy enemy = enemySeat.strategy();
+            const Strategy player = playerSeat.strategy();
             std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
             const int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
-            forfeits->push_back(attempt == 0 ? std::string()
-                                             : forfeitOf(programs.enemies[e].get(), programs.players[p].get(),
-                                                         plan.enemies[e], plan.players[p], -1, second, attempt));
+            forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
             pairings.push_back(rounds);
         }
     }
-    finishPrograms(&run, plan.enemies, &programs.enemies);
-    finishPrograms(&run, plan.players, &programs.players);
+    finishSeats(&run, &seats.enemies);
+    finishSeats(&run, &seats.players);
     for (const std::string &notice : run.notices)
         fprintf(stderr, "janken-stats: %s\n", notice.c_str());
     return pairings;
@@ -239,10 +220,6 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     SharedRun run;
     run.plan = &plan;
     run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
-    for (const Contender &enemy : plan.enemies)
-        run.enemies.push_back(enemy.strategy());
-    for (const Contender &player : plan.players)
-        run.players.push_back(player.strategy());
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     const int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, plan.matches / (BLOCKS_PER_WORKER * jobs));
     const size_t pairings = plan.enemies.size() * plan.players.size();

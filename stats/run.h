@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "field/contender.h"
 #include "protocol/strategy_program.h"
-#include "stats/contender.h"
 #include "stats/pairing_tally.h"
 
 // A run: every enemy against every player, the same matches for each
@@ -24,6 +24,10 @@ struct RunPlan {
 };
 
 const int32_t MAX_JOBS = 256;
+
+const int64_t DEFAULT_MATCHES = 10000;
+// A cross-table plays every pairing of the field: fewer matches each.
+const int64_t DEFAULT_CROSS_TABLE_MATCHES = 100;
 
 // One worker per core, at most MAX_JOBS.
 int32_t defaultJobs();

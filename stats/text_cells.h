@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/figures.h"
+#include "stats/pairing_figures.h"
 #include "stats/run.h"
 
 // Small pieces of text that the tables share.

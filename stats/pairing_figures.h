@@ -1,13 +1,10 @@
-#ifndef JANKEN_STATS_FIGURES_H
-#define JANKEN_STATS_FIGURES_H
+#ifndef JANKEN_STATS_PAIRING_FIGURES_H
+#define JANKEN_STATS_PAIRING_FIGURES_H
 
+#include "figures/fair_coin.h"
+#include "figures/interval.h"
 #include "stats/pairing_tally.h"
 #include "stats/run.h"
-#include "stats/statistics.h"
-
-// Whether the enemy beats the player at 95%: its interval entirely above
-// one half, entirely below, or around it; none without a decisive game.
-enum Verdict { VerdictNone, VerdictWins, VerdictEven, VerdictLoses };
 
 // The figures of one pairing that every format prints, worked out once.
 struct PairingFigures {

@@ -1,9 +1,7 @@
-#ifndef JANKEN_STATS_STATISTICS_H
-#define JANKEN_STATS_STATISTICS_H
+#ifndef JANKEN_FIGURES_INTERVAL_H
+#define JANKEN_FIGURES_INTERVAL_H
 
 #include <stdint.h>
-
-#include <vector>
 
 // z for a two-sided 95% interval.
 const double Z_95 = 1.959963984540054;
@@ -44,29 +42,10 @@ struct MatchInterval {
 
 MatchInterval matchInterval(const MatchSums *sums);
 
-// The chance of k wins of n games that are each a fair coin.
-double fairWinsProbability(int wins, int games);
+// Whether the enemy beats the player at 95%: its interval entirely above
+// one half, entirely below, or around it; none without a decisive game.
+enum Verdict { VerdictNone, VerdictWins, VerdictEven, VerdictLoses };
 
-// P(X >= statistic) for X chi-square distributed with 1 to 1,000,000
-// degrees of freedom; NaN outside that range or should its series not
-// converge.
-double chiSquareSurvival(double statistic, int degreesOfFreedom);
-
-// Pearson's chi-square test of rounds' win counts against Binomial(n, 1/2):
-// neighbouring counts pooled into classes that each expect at least five
-// rounds, from both tails alike, so that the classes mirror each other.
-struct Fit {
-    bool valid;  // false when the rounds do not fill two classes
-    double statistic;
-    int degreesOfFreedom;
-    double pValue;
-    std::vector<int> classEnds;  // the highest win count of each class
-};
-
-Fit fitToFairCoin(const std::vector<int64_t> &roundsWithWins);
-
-// The mean and the sample standard deviation (n - 1) of rounds' win counts.
-double meanOfCounts(const std::vector<int64_t> &roundsWithWins);
-double sampleSdOfCounts(const std::vector<int64_t> &roundsWithWins);
+Verdict verdictOf(Interval interval, int64_t decisiveGames);
 
 #endif

@@ -1,4 +1,4 @@
-#include "stats/figures.h"
+#include "stats/pairing_figures.h"
 
 #include "match/match_record.h"
 
@@ -11,14 +11,7 @@ PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally)
 {
     PairingFigures figures = {};
     figures.winRate = matchInterval(&tally.matchSums);
-    if (tally.games == 0)
-        figures.verdict = VerdictNone;
-    else if (figures.winRate.interval.low > 0.5)
-        figures.verdict = VerdictWins;
-    else if (figures.winRate.interval.high < 0.5)
-        figures.verdict = VerdictLoses;
-    else
-        figures.verdict = VerdictEven;
+    figures.verdict = verdictOf(figures.winRate.interval, tally.games);
     figures.meanRoundWins = meanOfCounts(tally.roundsWithWins);
     figures.sdRoundWins = sampleSdOfCounts(tally.roundsWithWins);
     figures.attemptsPerGame = share(tally.attempts, tally.games + tally.undecidedGames);

@@ -1,5 +1,5 @@
-#ifndef JANKEN_STATS_CONTENDER_H
-#define JANKEN_STATS_CONTENDER_H
+#ifndef JANKEN_FIELD_CONTENDER_H
+#define JANKEN_FIELD_CONTENDER_H
 
 #include <stdint.h>
 
@@ -34,9 +34,5 @@ bool addContenders(const char *list, Side side, std::vector<Contender> *contende
 
 // Every built-in strategy that can sit on a side, in the order of `all`.
 std::vector<Contender> allContenders(Side side);
-
-// The hands of a recorded file: r, s and p in either case, white space and
-// lines that start with '#' ignored.
-bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *error);
 
 #endif

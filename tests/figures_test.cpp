@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <vector>
+
+#include "figures/fair_coin.h"
+#include "figures/interval.h"
+
+TEST(WilsonIntervalTest, WorkedValues)
+{
+    struct {
+        int64_t successes, trials;
+        double low, high;
+    } const cases[] = {
+        // 50 of 100: centre 0.5, half-width 1.96 * sqrt(0.0025 + 0.00009604) / 1.038416.
+        {50, 100, 0.403832, 0.596168},
+        // None of 10: the upper end is z^2 / (n + z^2).
+        {0, 10, 0.0, 0.277533},
+        {10, 10, 0.722467, 1.0},
+        {1500000, 3000000, 0.499434, 0.500566},
+    };
+    for (const auto &c : cases) {
+        const Interval interval = wilsonInterval(c.successes, c.trials, Z_95);
+        EXPECT_NEAR(interval.low, c.low, 1e-6) << c.successes << " of " << c.trials;
+        EXPECT_NEAR(interval.high, c.high, 1e-6) << c.successes << " of " << c.trials;
+    }
+}
+
+TEST(ChiSquareSurvivalTest, WorkedValues)
+{
+    struct {
+        double statistic;
+        int degreesOfFreedom;
+        double survival;
+    } const cases[] = {
+        // Two degrees of freedom: exactly exp(-x / 2).
+        {2.0, 2, 0.36787944117144233},
+        {10.0, 2, 0.006737946999085467},
+        // The 5% points of the usual tables.
+        {3.841458820694124, 1, 0.05},
+        {9.487729036781154, 4, 0.05},
+        {18.307038053275146, 10, 0.05},
+        {31.410432844230918, 20, 0.05},
+        // The median of one degree of freedom.
+        {0.454936423119572, 1, 0.5},
+        {0.0, 5, 1.0},
+        // Far from the usual tables, where an unchecked series goes wrong;
+        // the values are SciPy's chi2.sf.
+        {150.0, 100, 0.0009039320423540184},
+        {60.0, 100, 0.999481108537452},
+        {1e6 + 1000.0, 1000000, 0.2396768048255214},
+        {1e6 - 2000.0, 1000000, 0.921419708012855},
+        {1e6 + 5000.0, 1000000, 0.00020767800946702958},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(chiSquareSurvival(c.statistic, c.degreesOfFreedom), c.survival, 1e-9)
+            << c.statistic << " with " << c.degreesOfFreedom;
+    // Outside the range it serves it says so instead of guessing.
+    EXPECT_TRUE(isnan(chiSquareSurvival(5.0, 0)));
+    EXPECT_TRUE(isnan(chiSquareSurvival(5.0, 1000001)));
+}
+
+TEST(FairWinsTest, IsBinomialHalf)
+{
+    double total = 0.0;
+    for (int wins = 0; wins <= 30; ++wins)
+        total += fairWinsProbability(wins, 30);
+    EXPECT_NEAR(total, 1.0, 1e-12);
+    // C(30, 15) / 2^30 and C(30, 0) / 2^30.
+    EXPECT_NEAR(fairWinsProbability(15, 30), 155117520.0 / 1073741824.0, 1e-13);
+    EXPECT_NEAR(fairWinsProbability(0, 30), 1.0 / 1073741824.0, 1e-20);
+    for (int wins = 0; wins <= 15; ++wins)
+        EXPECT_EQ(fairWinsProbability(wins, 30), fairWinsProbability(30 - wins, 30)) << wins;
+    EXPECT_EQ(fairWinsProbability(31, 30), 0.0);
+    EXPECT_NEAR(fairWinsProbability(1, 3), 0.375, 1e-15);
+}
+
+static std::vector<int64_t> expectedRounds(double rounds, int games)
+{
+    std::vector<int64_t> counts(static_cast<size_t>(games) + 1);
+    for (int wins = 0; wins <= games; ++wins)
+        counts[static_cast<size_t>(wins)] = llround(rounds * fairWinsProbability(wins, games));
+    return counts;
+}
+
+struct PoolingCase {
+    const char *name;
+    int64_t rounds;
+    int games;
+    std::vector<int> classEnds;
+};
+
+void PrintTo(const PoolingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FitPoolingTest : public ::testing::TestWithParam<PoolingCase> {};
+
+// Classes expect five rounds or more, and mirror each other about the middle.
+TEST_P(FitPoolingTest, PoolsFromBothTailsAlike)
+{
+    const PoolingCase &c = GetParam();
+    std::vector<int64_t> rounds(static_cast<size_t>(c.games) + 1);
+    rounds[static_cast<size_t>(c.games / 2)] = c.rounds;
+    const Fit fit = fitToFairCoin(rounds);
+    ASSERT_EQ(fit.valid, !c.classEnds.empty());
+    EXPECT_EQ(fit.classEnds, c.classEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShortRuns, FitPoolingTest,
+    ::testing::Values(
+        // One match: ten rounds fill one class only.
+        PoolingCase{"TenRounds", 10, 30, {}},
+        // P(0..13) = 0.292, so 20 rounds expect 5.8 there; 14 is left over
+        // and joins 15 and its mirror 16.
+        PoolingCase{"TwentyRounds", 20, 30, {13, 16, 30}},
+        // 0-12 expects 7.2, 13-14 8.6, 15 alone 5.8.
+        PoolingCase{"FortyRounds", 40, 30, {12, 14, 15, 17, 30}},
+        // An odd count of games has no middle value: 5, 15, 15, 5 expected.
+        PoolingCase{"OddGames", 40, 3, {0, 1, 2, 3}},
+        PoolingCase{"TooFewForOddGames", 9, 3, {}}),
+    [](const ::testing::TestParamInfo<PoolingCase> &info) { return std::string(info.param.name); });
+
+TEST(FitToFairCoinTest, BinomialRoundsFitAndSkewedRoundsDoNot)
+{
+    const std::vector<int64_t> binomial = expectedRounds(100000, 30);
+    const Fit fair = fitToFairCoin(binomial);
+    ASSERT_TRUE(fair.valid);
+    EXPECT_GT(fair.pValue, 0.99);
+    EXPECT_EQ(fair.classEnds.size() % 2, 1u);  // mirrored classes about a middle one
+
+    // The same rounds moved one win up: the mean is 16, far off.
+    std::vector<int64_t> shifted(31);
+    for (int wins = 0; wins < 30; ++wins)
+        shifted[static_cast<size_t>(wins) + 1] = binomial[static_cast<size_t>(wins)];
+    const Fit skewed = fitToFairCoin(shifted);
+    ASSERT_TRUE(skewed.valid);
+    EXPECT_LT(skewed.pValue, 1e-12);
+}
+
+TEST(RoundWinsTest, MeanAndSampleStandardDeviation)
+{
+    std::vector<int64_t> rounds(31);
+    rounds[10] = 1;
+    rounds[20] = 1;
+    EXPECT_DOUBLE_EQ(meanOfCounts(rounds), 15.0);
+    EXPECT_DOUBLE_EQ(sampleSdOfCounts(rounds), 7.0710678118654755);
+}
+
+// The interval of matches given as (enemy wins, decisive games).
+static MatchInterval intervalOf(const std::vector<std::pair<int64_t, int64_t>> &matches)
+{
+    MatchSums sums = {};
+    for (const auto &match : matches)
+        addMatchSums(&sums, match.first, match.second);
+    return matchInterval(&sums);
+}
+
+TEST(MatchIntervalTest, SensibleAtTheEdges)
+{
+    // Every game won: no spread; the Wilson interval on the games.
+    const MatchInterval all = intervalOf({{300, 300}, {300, 300}});
+    EXPECT_EQ(all.rate, 1.0);
+    EXPECT_EQ(all.designEffect, 1.0);
+    EXPECT_NEAR(all.interval.low, 600.0 / (600.0 + Z_95 * Z_95), 1e-12);
+    EXPECT_EQ(all.interval.high, 1.0);
+
+    const MatchInterval none = intervalOf({{0, 300}, {0, 300}, {0, 300}});
+    EXPECT_EQ(none.rate, 0.0);
+    EXPECT_EQ(none.interval.low, 0.0);
+    EXPECT_GT(none.interval.high, 0.0);
+
+    // One match: no spread to read, so the games are taken as independent.
+    const MatchInterval one = intervalOf({{150, 300}});
+    const Interval wilson = wilsonInterval(150, 300, Z_95);
+    EXPECT_EQ(one.interval.low, wilson.low);
+    EXPECT_EQ(one.interval.high, wilson.high);
+
+    // No decisive game at all.
+    const MatchInterval empty = intervalOf({{0, 0}, {0, 0}});
+    EXPECT_EQ(empty.interval.low, 0.0);
+    EXPECT_EQ(empty.interval.high, 1.0);
+}
+
+TEST(MatchIntervalTest, WidensWhenMatchesScatterMoreThanGames)
+{
+    // Matches won whole or lost whole: 100 games each, half the matches
+    // won. Their rates spread as one coin a match, not a hundred: the
+    // design effect is n / (n - 1) * 100, the interval ten times wider.
+    std::vector<std::pair<int64_t, int64_t>> matches;
+    for (int i = 0; i < 40; ++i)
+        matches.push_back({i % 2 == 0 ? 100 : 0, 100});
+    const MatchInterval clustered = intervalOf(matches);
+    EXPECT_NEAR(clustered.designEffect, 40.0 / 39.0 * 100.0, 1e-9);
+    const double effective = 4000 / clustered.designEffect;
+    const Interval expected = wilsonInterval(effective / 2, effective, Z_95);
+    EXPECT_NEAR(clustered.interval.low, expected.low, 1e-12);
+    EXPECT_NEAR(clustered.interval.high, expected.high, 1e-12);
+    // About 39 coins' worth: 0.35 to 0.65, where 4000 games would give 0.485.
+    EXPECT_LT(clustered.interval.low, 0.36);
+    // Identical matches never narrow the interval below the games' own.
+    const MatchInterval same = intervalOf({{29, 30}, {29, 30}, {29, 30}});
+    EXPECT_EQ(same.designEffect, 1.0);
+}
