@@ -30,7 +30,12 @@ static void restoreTerminal()
 static void restoreAndDie(int signalNumber)
 {
     restoreTerminal();
-    // SA_RESETHAND put the default action back: raising again takes it.
+    // Whatever was there before takes the signal now: the default action,
+    // or the handler that also ends the strategy programs.
+    for (int i = 0; i < FATAL_SIGNAL_COUNT; ++i) {
+        if (FATAL_SIGNALS[i] == signalNumber)
+            sigaction(signalNumber, &savedActions[i], nullptr);
+    }
     raise(signalNumber);
 }
 

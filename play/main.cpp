@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/interrupt.h"
 #include "console/key_reader.h"
 #include "console/utf8_output.h"
+#include "field/seat.h"
 #include "match/field_match.h"
 #include "play/options.h"
 #include "play/person.h"
@@ -93,6 +95,8 @@ static int run(int argc, char **argv)
         break;
     }
 
+    // A strategy program of the enemy's ends with the session, however it ends.
+    watchInterrupts();
     const bool atTerminal = startKeys();
     if (options.enemy.empty() && !chooseEnemy(&options.enemy)) {
         stopKeys();
@@ -114,16 +118,25 @@ static int run(int argc, char **argv)
     printf("Enemy %s, seed %lu (--seed %lu plays the same enemy again), %d round%s of %d game%s.\n",
            enemy.label().c_str(), static_cast<unsigned long>(seed), static_cast<unsigned long>(seed), options.rounds,
            options.rounds == 1 ? "" : "s", options.games, options.games == 1 ? "" : "s");
-    const Strategy enemyStrategy = enemy.strategy();
+    Seat seat(&enemy, ProgramLimits{});
+    const Strategy enemyStrategy = seat.strategy();
     Person person(stdout, record, &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};
     std::vector<RoundResult> rounds(static_cast<size_t>(options.rounds));
-    playFieldMatch(seed, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
+    const int32_t failedAt = playFieldMatch(seed, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
+    // The person's own ending (q, the input's end) is not the program's fault.
+    const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
+    const bool enemyFinished = seat.finish();
     stopKeys();
 
-    if (person.end() == Person::EndInputEnded)
+    if (!enemyFailure.empty())
+        fprintf(stderr, "janken-play: the enemy %s failed at attempt %ld: %s; the session ends here.\n",
+                enemy.label().c_str(), static_cast<long>(failedAt), enemyFailure.c_str());
+    else if (person.end() == Person::EndInputEnded)
         fprintf(stderr, atTerminal ? "janken-play: the terminal closed; the session ends here.\n"
                                    : "janken-play: the input ended before the session did; it ends here.\n");
+    if (!enemyFinished)
+        fprintf(stderr, "janken-play: the enemy %s did not exit after quit, and was killed.\n", enemy.label().c_str());
     const SessionTotals totals = {person.roundsPlayed(), person.enemyWins(), person.personWins(),
                                   person.undecidedGames()};
     printSummary(stdout, &totals, &person.habits());
@@ -139,7 +152,9 @@ static int run(int argc, char **argv)
     }
     if (fflush(stdout) != 0)
         failed = true;
-    return failed ? 1 : 0;
+    if (failed)
+        return 1;
+    return enemyFailure.empty() ? 0 : 3;
 }
 
 int main(int argc, char **argv)

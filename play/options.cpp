@@ -2,16 +2,17 @@
 
 #include <getopt.h>
 
+#include "command_line/count.h"
 #include "match/match_record.h"
-#include "stats/options.h"
 
 const char PLAY_USAGE[] =
     "Usage: janken-play [OPTION]...\n"
     "Play janken yourself against an enemy, a key a hand, and see how it did\n"
     "against you and what your habits were.\n"
     "\n"
-    "  -e, --enemy=NAME   the enemy: an enemy type 1 to 5 or its name, or one of\n"
-    "                     the field's strategies (default: a menu asks)\n"
+    "  -e, --enemy=NAME   the enemy: an enemy type 1 to 5 or its name, one of\n"
+    "                     the field's strategies, recorded:FILE or command:CMD,\n"
+    "                     a strategy program (default: a menu asks)\n"
     "  -s, --seed=S       the clock second the match is played at (default: the\n"
     "                     current second); with the same seed and enemy, the\n"
     "                     enemy's choices depend only on your hands\n"
@@ -28,7 +29,8 @@ const char PLAY_USAGE[] =
     "input is not a terminal, the keys are read from it as characters.\n"
     "\n"
     "Exit status: 0 when the session ended, 1 when the record could not be\n"
-    "written, 2 for a bad command line.\n";
+    "written, 2 for a bad command line, 3 when the enemy's strategy program\n"
+    "failed (the session ends there, with its summary).\n";
 
 enum LongOnly { OptionRounds = 256, OptionGames, OptionRecord, OptionExplain };
 

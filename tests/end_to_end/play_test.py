@@ -20,6 +20,8 @@ from pseudo_terminal import PseudoTerminal  # noqa: E402
 
 JANKEN_PLAY = os.environ["JANKEN_PLAY"]
 JANKEN_STATS = os.environ["JANKEN_STATS"]
+PATTERN_EXAMPLE = os.environ["PATTERN_EXAMPLE"]
+MISBEHAVING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs", "misbehaving.py")
 SEED = "1767225600"
 PROMPT = "q stops: "
 ROUND_LINE = re.compile(r"^Round (\d+): the enemy won (\d+) games?, you won (\d+)\.$", re.M)
@@ -127,6 +129,71 @@ class ReplayTest(unittest.TestCase):
                 rounds = session_rounds(session.stdout.decode())
                 self.assertEqual([r[0] for r in rounds], [1, 2, 3])
                 self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
+
+
+def processes_with(marker):
+    """The command lines of running processes that hold `marker`."""
+    found = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                words = cmdline.read().split(b"\0")
+        except OSError:
+            continue
+        if marker.encode() in words:
+            found.append(words)
+    return found
+
+
+class ProgramEnemyTest(unittest.TestCase):
+    """A strategy program as the enemy: played, replayed, and ended with the
+    session however the session ends."""
+
+    def test_a_program_enemy_plays_and_its_session_replays(self):
+        enemy = "command:" + PATTERN_EXAMPLE
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = play(ReplayTest.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
+                           "--record", record, "--explain")
+            self.assertEqual(session.returncode, 0, session.stderr)
+            screen = session.stdout.decode()
+            self.assertIn("(why: its program chose ", screen)
+            rounds = session_rounds(screen)
+            self.assertEqual([r[0] for r in rounds], [1, 2, 3])
+            self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
+
+    def test_a_program_that_fails_ends_the_session_with_status_3_and_keeps_the_record(self):
+        cases = [
+            # (command, keys, hands kept, what stderr says)
+            ("command:true", b"rsp", "", "failed at attempt 1: "),
+            ("command:%s %s wrong-word" % (sys.executable, MISBEHAVING), b"rrrrrrr", "rrrrr",
+             "failed at attempt 5: "),
+        ]
+        for enemy, keys, kept, message in cases:
+            with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as directory:
+                record = os.path.join(directory, "hands.txt")
+                session = play(keys, "-e", enemy, "-s", SEED, "--record", record)
+                self.assertEqual(session.returncode, 3, session.stderr)
+                self.assertIn(message, session.stderr.decode())
+                self.assertIn("the session ends here.\n", session.stderr.decode())
+                self.assertIn("\nSummary: 0 full rounds, ", session.stdout.decode())
+                self.assertEqual(recorded_hands(record), kept)
+
+    def test_ctrl_c_at_the_terminal_ends_a_stubborn_program_too(self):
+        marker = "janken-play-stubborn-%d" % os.getpid()
+        session = PlayTerminal("-e", "command:%s %s stubborn - %s" % (sys.executable, MISBEHAVING, marker),
+                               "-s", SEED)
+        self.addCleanup(session.close)
+        session.wait_for(PROMPT)
+        session.press(b"r", 2)
+        self.assertTrue(processes_with(marker))
+        os.write(session.master, b"\x03")
+        self.assertEqual(session.finish(), -signal.SIGINT)
+        self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+        deadline = time.monotonic() + 5
+        while processes_with(marker) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(processes_with(marker), [])
 
 
 class PlayTerminal(PseudoTerminal):
