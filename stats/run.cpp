@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "field/seat.h"
-#include "stats/match_seconds.h"
+#include "match/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
 // the workers take in turn: some sixteen blocks a worker for each pairing,

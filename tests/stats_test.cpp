@@ -11,7 +11,7 @@
 
 #include "field/contender.h"
 #include "figures/interval.h"
-#include "stats/match_seconds.h"
+#include "match/match_seconds.h"
 #include "stats/options.h"
 #include "stats/progress.h"
 #include "stats/run.h"

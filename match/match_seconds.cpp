@@ -1,4 +1,4 @@
-#include "stats/match_seconds.h"
+#include "match/match_seconds.h"
 
 uint32_t mixSecond(uint32_t second)
 {
