@@ -29,7 +29,7 @@ void addMatchSums(MatchSums *sums, int64_t wins, int64_t games)
 
 MatchInterval matchInterval(const MatchSums *sums)
 {
-    MatchInterval result = {0.0, {0.0, 1.0}, 1.0};
+    MatchInterval result = {0.0, {0.0, 1.0}, 1.0, 1.0};
     if (sums->games <= 0)
         return result;
     const double games = static_cast<double>(sums->games);
@@ -47,6 +47,9 @@ MatchInterval matchInterval(const MatchSums *sums)
     }
     const double effectiveGames = games / result.designEffect;
     result.interval = wilsonInterval(rate * effectiveGames, effectiveGames, Z_95);
+    // Wilson's interval is the score test inverted: its z, at a rate of one half.
+    const double z = fabs(rate - 0.5) / sqrt(0.25 / effectiveGames);
+    result.pValueOfOneHalf = erfc(z / sqrt(2.0));
     return result;
 }
 

@@ -38,6 +38,10 @@ struct MatchInterval {
     double rate;  // 0 when there is no decisive game
     Interval interval;
     double designEffect;
+    // Two-sided, of a true rate of one half, from the same test as the
+    // interval: below 0.05 exactly when the interval leaves one half out.
+    // 1 without a decisive game.
+    double pValueOfOneHalf;
 };
 
 MatchInterval matchInterval(const MatchSums *sums);

@@ -204,3 +204,19 @@ TEST(MatchIntervalTest, WidensWhenMatchesScatterMoreThanGames)
     const MatchInterval same = intervalOf({{29, 30}, {29, 30}, {29, 30}});
     EXPECT_EQ(same.designEffect, 1.0);
 }
+
+TEST(MatchIntervalTest, PValueOfOneHalfAgreesWithTheInterval)
+{
+    // 60 of 100 in matches that do not spread: z = 0.1 / 0.05 = 2, and
+    // 2 * norm.sf(2) = 0.04550026389635842 (SciPy).
+    const MatchInterval sixty = intervalOf({{6, 10}, {6, 10}, {6, 10}, {6, 10}, {6, 10},
+                                            {6, 10}, {6, 10}, {6, 10}, {6, 10}, {6, 10}});
+    EXPECT_NEAR(sixty.pValueOfOneHalf, 0.04550026389635842, 1e-12);
+    EXPECT_EQ(intervalOf({{0, 0}}).pValueOfOneHalf, 1.0);
+    // Below 0.05 exactly when the interval leaves one half out, near the edge.
+    for (int64_t wins = 40; wins <= 80; ++wins) {
+        const MatchInterval cell = intervalOf({{wins, 120}, {wins / 2, 60}, {wins / 4, 30}});
+        const bool outside = cell.interval.low > 0.5 || cell.interval.high < 0.5;
+        EXPECT_EQ(cell.pValueOfOneHalf < 0.05, outside) << wins;
+    }
+}
