@@ -1,0 +1,3 @@
+"""A file with no function at all: nothing to play."""
+
+ANSWER = 0
