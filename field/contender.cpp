@@ -136,6 +136,27 @@ std::vector<Contender> allContenders(Side side)
     return all;
 }
 
+bool contenderOfName(const std::string &name, Side side, Contender *contender, std::string *error)
+{
+    if (name.compare(0, sizeof RECORDED_PREFIX - 1, RECORDED_PREFIX) == 0) {
+        *contender = Contender{name, StrategyRecorded, nullptr, nullptr};
+        return true;
+    }
+    if (name.compare(0, sizeof COMMAND_PREFIX - 1, COMMAND_PREFIX) == 0) {
+        *contender = Contender{name, StrategyExternal, nullptr,
+                               std::make_shared<ProgramIdentity>(name.substr(sizeof COMMAND_PREFIX - 1))};
+        return true;
+    }
+    std::vector<Contender> found;
+    if (name == "all" || name.find(',') != std::string::npos || !addItem(name, side, &found, error) ||
+        found.size() != 1) {
+        *error = "'" + name + "' is not one strategy";
+        return false;
+    }
+    *contender = found[0];
+    return true;
+}
+
 bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error)
 {
     const char *rest = list;

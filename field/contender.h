@@ -32,6 +32,11 @@ enum Side { EnemySide, PlayerSide };
 // failure, `error` holds a one-line message naming the item or the file.
 bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error);
 
+// The one strategy that `name` names, as Contender::name spells it,
+// without reading a recorded file or starting a program: for a run put
+// together again from its parts.
+bool contenderOfName(const std::string &name, Side side, Contender *contender, std::string *error);
+
 // Every built-in strategy that can sit on a side, in the order of `all`.
 std::vector<Contender> allContenders(Side side);
 

@@ -14,6 +14,7 @@
 #include "stats/progress.h"
 #include "stats/report.h"
 #include "stats/run.h"
+#include "stats/shard.h"
 
 // Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
@@ -29,12 +30,65 @@ static bool finishFile(FILE *file, const char *name)
     return true;
 }
 
+// Opens the heat map's file, or says why it cannot.
+static FILE *openSvg(const std::string &path)
+{
+    FILE *svg = fopen(path.c_str(), "w");
+    if (svg == nullptr)
+        fprintf(stderr, "janken-stats: --svg: cannot write '%s': %s\n", path.c_str(), strerror(errno));
+    return svg;
+}
+
+static bool canWrite(const std::string &path)
+{
+    FILE *svg = openSvg(path);
+    return svg != nullptr && fclose(svg) == 0;
+}
+
 static bool useColor(ColorChoice choice, bool toTerminal)
 {
     if (choice != ColorAuto)
         return choice == ColorAlways;
     const char *noColor = getenv("NO_COLOR");
     return toTerminal && (noColor == nullptr || *noColor == '\0');
+}
+
+// Says which pairings a program's forfeits stopped; whether any did.
+static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    bool stopped = false;
+    for (const PairingTally &tally : tallies) {
+        if (!tally.stopped)
+            continue;
+        stopped = true;
+        fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
+                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
+                plan.players[static_cast<size_t>(tally.player)].label().c_str(), MAX_FORFEITS_IN_A_ROW,
+                tally.lastForfeit.c_str());
+    }
+    return stopped;
+}
+
+// The figures on standard output and the heat map, if asked for; 0, or 1
+// when an output could not be written, or 2 when the heat map's file could
+// not be opened.
+static int printOutputs(const StatsOptions &options, OutputFormat format, bool toTerminal, const RunPlan &plan,
+                        const std::vector<PairingTally> &tallies)
+{
+    FILE *svg = nullptr;
+    if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
+        return 2;
+    printFigures(stdout, format, useColor(options.color, toTerminal), plan, tallies);
+    bool written = finishFile(stdout, "the output");
+    if (svg != nullptr) {
+        writeHeatMap(svg, plan, tallies);
+        written = finishFile(svg, options.svgPath.c_str()) && written;
+        if (fclose(svg) != 0 && written) {
+            fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
+            written = false;
+        }
+    }
+    return written ? 0 : 1;
 }
 
 // `toTerminal`: whether standard output was a terminal when the program
@@ -59,6 +113,17 @@ static int run(int argc, char **argv, bool toTerminal)
 
     const OutputFormat format =
         options.formatGiven ? options.format : toTerminal ? FormatTable : FormatCsv;
+    if (options.merge) {
+        RunPlan plan;
+        std::vector<PairingTally> tallies;
+        if (!mergeShards(options.mergePaths, &plan, &tallies, &error)) {
+            fprintf(stderr, "janken-stats: --merge: %s\n", error.c_str());
+            return 2;
+        }
+        const bool stopped = reportStops(plan, tallies);
+        const int status = printOutputs(options, format, toTerminal, plan, tallies);
+        return status != 0 ? status : stopped ? 3 : 0;
+    }
     RunPlan plan;
     plan.enemies = options.enemies;
     plan.players = options.players;
@@ -84,15 +149,12 @@ static int run(int argc, char **argv, bool toTerminal)
         return anyForfeit ? 3 : 0;
     }
 
-    // The picture's file is opened first, so that a bad name fails at once.
-    FILE *svg = nullptr;
-    if (!options.svgPath.empty()) {
-        svg = fopen(options.svgPath.c_str(), "w");
-        if (svg == nullptr) {
-            fprintf(stderr, "janken-stats: --svg: cannot write '%s': %s\n", options.svgPath.c_str(),
-                    strerror(errno));
-            return 2;
-        }
+    // The picture's file must be writable before the run is played.
+    if (!options.svgPath.empty() && !canWrite(options.svgPath))
+        return 2;
+    if (options.shard != 0) {
+        plan.shard = options.shard;
+        plan.shards = options.shards;
     }
 
     Progress progress;
@@ -108,34 +170,22 @@ static int run(int argc, char **argv, bool toTerminal)
     const std::vector<PairingTally> tallies = playRun(
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
     endProgress(&progress);
-    bool stopped = false;
-    for (const PairingTally &tally : tallies) {
-        if (!tally.stopped)
-            continue;
-        stopped = true;
-        fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
-                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
-                plan.players[static_cast<size_t>(tally.player)].label().c_str(), MAX_FORFEITS_IN_A_ROW,
-                tally.lastForfeit.c_str());
-    }
+    const bool stopped = reportStops(plan, tallies);
     for (const std::string &notice : notices)
         fprintf(stderr, "janken-stats: %s\n", notice.c_str());
 
-    if (options.perMatch)
+    int status = 0;
+    if (options.perMatch) {
         endMatchRows(&rows);
-    else
-        printFigures(stdout, format, useColor(options.color, toTerminal), plan, tallies);
-    bool written = finishFile(stdout, "the output");
-    if (svg != nullptr) {
-        writeHeatMap(svg, plan, tallies);
-        written = finishFile(svg, options.svgPath.c_str()) && written;
-        if (fclose(svg) != 0 && written) {
-            fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
-            written = false;
-        }
+        status = finishFile(stdout, "the output") ? 0 : 1;
+    } else if (options.shard != 0) {
+        writeShard(stdout, plan, tallies);
+        status = finishFile(stdout, "the output") ? 0 : 1;
+    } else {
+        status = printOutputs(options, format, toTerminal, plan, tallies);
     }
-    if (!written)
-        return 1;
+    if (status != 0)
+        return status;
     return stopped ? 3 : 0;
 }
 

@@ -10,6 +10,7 @@
 
 const char USAGE[] =
     "Usage: janken-stats [OPTION]...\n"
+    "  or:  janken-stats --merge [OPTION]... FILE...\n"
     "Play many janken matches between enemy strategies and players and judge\n"
     "them, or replay the per-round enemy wins of one match.\n"
     "\n"
@@ -37,6 +38,13 @@ const char USAGE[] =
     "                     (default: auto, which honours NO_COLOR)\n"
     "  -j, --jobs=N       worker threads, 1 to 256 (default: one per core);\n"
     "                     the output is the same for any number\n"
+    "      --shard=K/N    play only the K-th of N parts of every pairing's\n"
+    "                     matches and write its sums as JSON, for --merge;\n"
+    "                     needs --seed\n"
+    "      --merge FILE...\n"
+    "                     print what the run would have printed, from the\n"
+    "                     JSON of all of its shards (--format, --svg and\n"
+    "                     --color apply)\n"
     "      --handshake-ms=N\n"
     "                     a strategy program's time in milliseconds to answer\n"
     "                     the handshake (default: 5000)\n"
@@ -68,6 +76,8 @@ enum LongOnly {
     OptionHandshakeMs,
     OptionGoMs,
     OptionQuitMs,
+    OptionShard,
+    OptionMerge,
 };
 
 // The index of `text` among `names`, for an option that takes one word.
@@ -101,6 +111,8 @@ static const struct option LONG_OPTIONS[] = {
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
     {"jobs", required_argument, nullptr, 'j'},
+    {"shard", required_argument, nullptr, OptionShard},
+    {"merge", no_argument, nullptr, OptionMerge},
     {"handshake-ms", required_argument, nullptr, OptionHandshakeMs},
     {"go-ms", required_argument, nullptr, OptionGoMs},
     {"quit-ms", required_argument, nullptr, OptionQuitMs},
@@ -138,6 +150,21 @@ static std::string quoted(const char *text)
     return std::string("'") + text + "'";
 }
 
+// K/N, 1 <= K <= N <= MAX_MATCHES.
+static bool parseShard(const char *text, int32_t *shard, int32_t *shards)
+{
+    const char *slash = strchr(text, '/');
+    if (slash == nullptr)
+        return false;
+    uint64_t part = 0, parts = 0;
+    if (!parseCount(std::string(text, slash).c_str(), 1, MAX_MATCHES, &part) ||
+        !parseCount(slash + 1, 1, MAX_MATCHES, &parts) || part > parts)
+        return false;
+    *shard = static_cast<int32_t>(part);
+    *shards = static_cast<int32_t>(parts);
+    return true;
+}
+
 ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::string *error)
 {
     *options = StatsOptions{};
@@ -148,13 +175,27 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
     // getopt from scratch, for a second parse in the same process.
     opterr = 0;
     optind = 0;
+    const char *runOption = nullptr;
     for (;;) {
         const int option = getopt_long(argc, argv, ":e:t:p:m:s:r:f:j:hV", LONG_OPTIONS, nullptr);
         if (option == -1)
             break;
         uint64_t value = 0;
         std::string listError;
+        // What makes up the run, which a merge takes from its shards.
+        if (runOption == nullptr && option != 'f' && option != OptionSvg && option != OptionColor &&
+            option != OptionMerge && option != 'h' && option != 'V' && longName(option) != nullptr)
+            runOption = longName(option);
         switch (option) {
+        case OptionShard:
+            if (!parseShard(optarg, &options->shard, &options->shards)) {
+                *error = "--shard: " + quoted(optarg) + " is not K/N, the K-th of N parts, 1 <= K <= N";
+                return ParseError;
+            }
+            break;
+        case OptionMerge:
+            options->merge = true;
+            break;
         case 't':
             if (!parseCount(optarg, 1, 5, &value)) {
                 *error = "--type: " + quoted(optarg) + " is not an enemy type from 1 to 5";
@@ -256,9 +297,38 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             return ParseError;
         }
     }
+    if (options->merge) {
+        if (runOption != nullptr) {
+            *error = std::string("--merge: the run comes from its shards, so --") + runOption + " does not apply";
+            return ParseError;
+        }
+        if (optind == argc) {
+            *error = "--merge: name the shards' files";
+            return ParseError;
+        }
+        options->mergePaths.assign(argv + optind, argv + argc);
+        return ParseRun;
+    }
     if (optind < argc) {
         *error = quoted(argv[optind]) + ": no arguments are taken, only options";
         return ParseError;
+    }
+    if (options->shard != 0) {
+        const char *clash = !options->seedGiven        ? nullptr
+                            : options->replay          ? "--replay"
+                            : options->perMatch        ? "--per-match"
+                            : !options->svgPath.empty() ? "--svg"
+                            : options->formatGiven && options->format != FormatJson ? "--format"
+                                                                                   : nullptr;
+        if (!options->seedGiven) {
+            *error = "--shard: every shard must play the same run: give its --seed";
+            return ParseError;
+        }
+        if (clash != nullptr) {
+            *error = std::string("--shard: writes the shard's sums as JSON for --merge, so ") + clash +
+                     " does not apply";
+            return ParseError;
+        }
     }
     if (options->replay) {
         const char *clash = options->matches != 0 ? "--matches"

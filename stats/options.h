@@ -29,6 +29,10 @@ struct StatsOptions {
     ColorChoice color;
     int32_t jobs;  // 0 until given: one per core
     ProgramLimits limits;
+    int32_t shard;  // 0 without --shard
+    int32_t shards;
+    bool merge;
+    std::vector<std::string> mergePaths;
 };
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };

@@ -32,6 +32,12 @@ struct PairingTally {
     int64_t forfeits;
     std::string lastForfeit;  // who, at which match and attempt, and why
     bool stopped;  // after MAX_FORFEITS_IN_A_ROW, the rest left unplayed
+    // Where the forfeits lie at the two ends of the matches tallied, so
+    // that consecutive parts of a run (its shards) join as the run would
+    // have counted them.
+    int64_t leadingForfeits;  // before the first match played out
+    std::vector<std::string> leadingReasons;  // the first MAX_FORFEITS_IN_A_ROW of those
+    int64_t trailingForfeits;  // in a row at the end
 };
 
 // A program that forfeits this many matches of a pairing in a row is not

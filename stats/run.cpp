@@ -197,6 +197,16 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
     return pairings;
 }
 
+int64_t firstMatchOf(const RunPlan &plan)
+{
+    return plan.matches * (plan.shard - 1) / plan.shards;
+}
+
+int64_t endMatchOf(const RunPlan &plan)
+{
+    return plan.matches * plan.shard / plan.shards;
+}
+
 bool planHasPrograms(const RunPlan &plan)
 {
     for (const std::vector<Contender> *side : {&plan.enemies, &plan.players}) {
@@ -223,9 +233,11 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     const int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, plan.matches / (BLOCKS_PER_WORKER * jobs));
     const size_t pairings = plan.enemies.size() * plan.players.size();
+    const int64_t firstMatch = firstMatchOf(plan);
+    const int64_t endMatch = endMatchOf(plan);
     for (size_t pairing = 0; pairing < pairings; ++pairing) {
-        for (int64_t first = 0; first < plan.matches; first += perBlock)
-            run.blocks.push_back({pairing, first, std::min(perBlock, plan.matches - first)});
+        for (int64_t first = firstMatch; first < endMatch; first += perBlock)
+            run.blocks.push_back({pairing, first, std::min(perBlock, endMatch - first)});
     }
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
     run.stopped.reset(new std::atomic<bool>[pairings]);
@@ -244,7 +256,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     // The blocks are gathered in their order whatever order they were
     // played in, so the figures (exact integer sums) and the listener's
     // matches come out the same for any number of workers.
-    const int64_t total = static_cast<int64_t>(pairings) * plan.matches;
+    const int64_t total = static_cast<int64_t>(pairings) * (endMatch - firstMatch);
     std::vector<int> forfeitsInARow(pairings, 0);
     int64_t done = 0;
     const size_t rounds = static_cast<size_t>(plan.rounds);
@@ -266,6 +278,12 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 if (!forfeit.empty()) {
                     tally->forfeits += 1;
                     tally->lastForfeit = forfeit;
+                    if (tally->matches == 0) {
+                        tally->leadingForfeits += 1;
+                        if (tally->leadingReasons.size() < static_cast<size_t>(MAX_FORFEITS_IN_A_ROW))
+                            tally->leadingReasons.push_back(forfeit);
+                    }
+                    tally->trailingForfeits += 1;
                     forfeitsInARow[block.pairing] += 1;
                     if (forfeitsInARow[block.pairing] == MAX_FORFEITS_IN_A_ROW) {
                         tally->stopped = true;
@@ -276,6 +294,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                     continue;
                 }
                 forfeitsInARow[block.pairing] = 0;
+                tally->trailingForfeits = 0;
                 const RoundResult *matchRounds = &result->rounds[rounds * static_cast<size_t>(i)];
                 addMatch(tally, matchRounds, plan.rounds);
                 if (onMatch)

@@ -20,6 +20,10 @@ struct RunPlan {
     int32_t rounds;
     int32_t games;
     int32_t jobs = 1;  // worker threads; the result is the same for any number
+    // The part of the matches played: the shard-th of `shards` runs of
+    // consecutive matches, for every pairing.
+    int32_t shard = 1;
+    int32_t shards = 1;
     ProgramLimits limits;  // for the strategy programs
 };
 
@@ -52,6 +56,10 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
 // its match was forfeited.
 std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t second,
                                                   std::vector<std::string> *forfeits);
+
+// The matches of the plan's shard: from the first to before the end.
+int64_t firstMatchOf(const RunPlan &plan);
+int64_t endMatchOf(const RunPlan &plan);
 
 // Whether a side of the plan is a strategy program.
 bool planHasPrograms(const RunPlan &plan);

@@ -61,6 +61,7 @@ def misbehave():
 
 def main():
     attempt = 0
+    seed_picks = False
     for line in sys.stdin:
         words = line.split()
         if not words:
@@ -76,6 +77,9 @@ def main():
                 say("janken 1 misbehaving-" + MODE)
         elif words[0] == "match":
             attempt = 0
+            # "some-matches": answers wrongly in one match of three, chosen
+            # by the match's seed, so forfeits come alone and in runs.
+            seed_picks = MODE == "some-matches" and int(words[1]) % 3 == 0
         elif words[0] == "go":
             attempt += 1
             if MODE == "stderr-flood":
@@ -83,6 +87,9 @@ def main():
                 sys.stderr.write("".join("line %d\n" % i for i in range(200)))
                 sys.stderr.flush()
             if attempt == 5 and due() and misbehave():
+                continue
+            if attempt == 5 and MODE == "some-matches" and seed_picks:
+                say("rock")
                 continue
             say("R and a comment")
         elif words[0] == "quit":

@@ -1,0 +1,397 @@
+#include "stats/shard.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "stats/data_rows.h"
+#include "stats/json_value.h"
+#include "stats/options.h"
+
+// The shape of a shard's JSON; a reader refuses any other.
+static const int64_t SHARD_FORMAT = 1;
+
+static void writeList(FILE *out, const int64_t *values, size_t count)
+{
+    fputc('[', out);
+    for (size_t i = 0; i < count; ++i)
+        fprintf(out, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
+    fputc(']', out);
+}
+
+static void writeSide(FILE *out, const char *name, const std::vector<Contender> &side)
+{
+    fprintf(out, "  \"%s\": [", name);
+    for (size_t i = 0; i < side.size(); ++i) {
+        const Contender &contender = side[i];
+        fprintf(out, "%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
+        if (contender.program)
+            fprintf(out, ", \"program_name\": %s", jsonString(contender.program->name()).c_str());
+        fputc('}', out);
+    }
+    fputs("\n  ],\n", out);
+}
+
+void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    fprintf(out,
+            "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
+            "  \"matches\": %lld,\n  \"rounds\": %d,\n  \"games\": %d,\n",
+            static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
+            static_cast<long long>(plan.matches), plan.rounds, plan.games);
+    writeSide(out, "enemies", plan.enemies);
+    writeSide(out, "players", plan.players);
+    fputs("  \"pairings\": [", out);
+    for (size_t i = 0; i < tallies.size(); ++i) {
+        const PairingTally &t = tallies[i];
+        const MatchSums &s = t.matchSums;
+        const int64_t sums[] = {s.matches, s.wins, s.games, s.winsSquared, s.winsTimesGames, s.gamesSquared};
+        fprintf(out,
+                "%s\n    {\"enemy\": %d, \"player\": %d, \"matches\": %lld, \"rounds\": %lld, \"games\": %lld, "
+                "\"undecided_games\": %lld, \"attempts\": %lld, \"enemy_wins\": %lld, \"player_wins\": %lld,\n"
+                "     \"enemy_hands\": ",
+                i ? "," : "", t.enemy, t.player, static_cast<long long>(t.matches),
+                static_cast<long long>(t.rounds), static_cast<long long>(t.games),
+                static_cast<long long>(t.undecidedGames), static_cast<long long>(t.attempts),
+                static_cast<long long>(t.enemyWins), static_cast<long long>(t.playerWins));
+        writeList(out, t.enemyHands, HAND_COUNT);
+        fputs(", \"round_wins_histogram\": ", out);
+        writeList(out, t.roundsWithWins.data(), t.roundsWithWins.size());
+        fputs(", \"match_sums\": ", out);
+        writeList(out, sums, sizeof sums / sizeof sums[0]);
+        fprintf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
+                     "\"leading_reasons\": [",
+                static_cast<long long>(t.forfeits), jsonString(t.lastForfeit).c_str(), t.stopped ? "true" : "false",
+                static_cast<long long>(t.leadingForfeits));
+        for (size_t r = 0; r < t.leadingReasons.size(); ++r)
+            fprintf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
+        fprintf(out, "], \"trailing_forfeits\": %lld}", static_cast<long long>(t.trailingForfeits));
+    }
+    fputs("\n  ]\n}\n", out);
+}
+
+namespace {
+
+// One shard file as read: its run, its part, its tallies.
+struct Shard {
+    std::string path;
+    int64_t shard;
+    int64_t shards;
+    int64_t seed;
+    int64_t matches;
+    int64_t rounds;
+    int64_t games;
+    std::vector<std::string> enemies;
+    std::vector<std::string> players;
+    std::vector<std::string> enemyProgramNames;  // "" where none
+    std::vector<std::string> playerProgramNames;
+    std::vector<PairingTally> tallies;
+};
+
+// Reads the members of a shard with the first fault named.
+struct ShardReader {
+    std::string fault;
+
+    bool failed(const std::string &what)
+    {
+        if (fault.empty())
+            fault = what;
+        return false;
+    }
+
+    const JsonValue *member(const JsonValue &object, const char *name, JsonValue::Kind kind)
+    {
+        const JsonValue *found = object.kind == JsonValue::Object ? object.member(name) : nullptr;
+        if (found == nullptr || found->kind != kind) {
+            failed(std::string("no ") + name + " of the right kind");
+            return nullptr;
+        }
+        return found;
+    }
+
+    bool count(const JsonValue &object, const char *name, int64_t minimum, int64_t maximum, int64_t *value)
+    {
+        const JsonValue *found = member(object, name, JsonValue::Integer);
+        if (found == nullptr)
+            return false;
+        if (found->integer < minimum || found->integer > maximum)
+            return failed(std::string(name) + " out of range");
+        *value = found->integer;
+        return true;
+    }
+
+    bool counts(const JsonValue &object, const char *name, size_t length, int64_t *values)
+    {
+        const JsonValue *found = member(object, name, JsonValue::Array);
+        if (found == nullptr)
+            return false;
+        if (found->items.size() != length)
+            return failed(std::string(name) + " of the wrong length");
+        for (size_t i = 0; i < length; ++i) {
+            if (found->items[i].kind != JsonValue::Integer || found->items[i].integer < 0)
+                return failed(std::string(name) + " holding something other than a count");
+            values[i] = found->items[i].integer;
+        }
+        return true;
+    }
+
+    bool text(const JsonValue &object, const char *name, std::string *value)
+    {
+        const JsonValue *found = member(object, name, JsonValue::String);
+        if (found == nullptr)
+            return false;
+        *value = found->text;
+        return true;
+    }
+
+    bool side(const JsonValue &root, const char *name, std::vector<std::string> *names,
+              std::vector<std::string> *programNames)
+    {
+        const JsonValue *list = member(root, name, JsonValue::Array);
+        if (list == nullptr)
+            return false;
+        if (list->items.empty())
+            return failed(std::string("no ") + name);
+        for (const JsonValue &item : list->items) {
+            std::string itemName;
+            if (!text(item, "name", &itemName))
+                return false;
+            names->push_back(itemName);
+            const JsonValue *program = item.kind == JsonValue::Object ? item.member("program_name") : nullptr;
+            programNames->push_back(program != nullptr && program->kind == JsonValue::String ? program->text : "");
+        }
+        return true;
+    }
+
+    bool tally(const JsonValue &item, const Shard &shard, size_t index, PairingTally *tally)
+    {
+        const int64_t shardMatches =
+            shard.matches * shard.shard / shard.shards - shard.matches * (shard.shard - 1) / shard.shards;
+        const int64_t players = static_cast<int64_t>(shard.players.size());
+        int64_t enemy = 0, player = 0;
+        if (!count(item, "enemy", 0, INT32_MAX, &enemy) || !count(item, "player", 0, INT32_MAX, &player))
+            return false;
+        if (enemy * players + player != static_cast<int64_t>(index))
+            return failed("its pairings out of order");
+        startPairingTally(tally, static_cast<int>(enemy), static_cast<int>(player), static_cast<int32_t>(shard.games));
+        int64_t sums[6];
+        const int64_t big = INT64_MAX;
+        std::string stopped;
+        const bool read =
+            count(item, "matches", 0, shardMatches, &tally->matches) && count(item, "rounds", 0, big, &tally->rounds) &&
+            count(item, "games", 0, big, &tally->games) &&
+            count(item, "undecided_games", 0, big, &tally->undecidedGames) &&
+            count(item, "attempts", 0, big, &tally->attempts) && count(item, "enemy_wins", 0, big, &tally->enemyWins) &&
+            count(item, "player_wins", 0, big, &tally->playerWins) &&
+            counts(item, "enemy_hands", HAND_COUNT, tally->enemyHands) &&
+            counts(item, "round_wins_histogram", tally->roundsWithWins.size(), tally->roundsWithWins.data()) &&
+            counts(item, "match_sums", 6, sums) &&
+            count(item, "forfeits", 0, shardMatches - tally->matches, &tally->forfeits) &&
+            text(item, "last_forfeit", &tally->lastForfeit) &&
+            count(item, "leading_forfeits", 0, tally->forfeits, &tally->leadingForfeits) &&
+            count(item, "trailing_forfeits", 0, tally->forfeits, &tally->trailingForfeits);
+        if (!read)
+            return false;
+        const JsonValue *stop = member(item, "stopped", JsonValue::Bool);
+        const JsonValue *reasons = member(item, "leading_reasons", JsonValue::Array);
+        if (stop == nullptr || reasons == nullptr)
+            return false;
+        tally->stopped = stop->boolean;
+        for (const JsonValue &reason : reasons->items) {
+            if (reason.kind != JsonValue::String)
+                return failed("leading_reasons holding something other than text");
+            tally->leadingReasons.push_back(reason.text);
+        }
+        const int64_t expectedReasons = std::min<int64_t>(tally->leadingForfeits, MAX_FORFEITS_IN_A_ROW);
+        if (static_cast<int64_t>(tally->leadingReasons.size()) != expectedReasons)
+            return failed("leading_reasons of the wrong length");
+        tally->matchSums = {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
+        if (tally->matchSums.matches != tally->matches || tally->matchSums.wins != tally->enemyWins ||
+            tally->matchSums.games != tally->games || tally->rounds != tally->matches * shard.rounds)
+            return failed("sums that do not agree with each other");
+        return true;
+    }
+};
+
+bool readFile(const std::string &path, std::string *text, std::string *error)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = path + ": cannot read: " + strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text->append(buffer, got);
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed) {
+        *error = path + ": cannot read";
+        return false;
+    }
+    return true;
+}
+
+bool readShard(const std::string &path, Shard *shard, std::string *error)
+{
+    std::string text;
+    if (!readFile(path, &text, error))
+        return false;
+    JsonValue root;
+    std::string parseError;
+    if (!parseJson(text, &root, &parseError)) {
+        *error = path + ": not a shard of janken-stats, or damaged: " + parseError;
+        return false;
+    }
+    ShardReader reader;
+    int64_t format = 0;
+    const JsonValue *mark = root.kind == JsonValue::Object ? root.member("janken_stats_shard") : nullptr;
+    if (mark == nullptr || !reader.count(root, "janken_stats_shard", 0, INT64_MAX, &format)) {
+        *error = path + ": not a shard of janken-stats (written by janken-stats --shard)";
+        return false;
+    }
+    if (format != SHARD_FORMAT) {
+        *error = path + ": a shard of another version of janken-stats (format " + std::to_string(format) + ")";
+        return false;
+    }
+    shard->path = path;
+    bool read = reader.count(root, "shards", 1, INT32_MAX, &shard->shards) &&
+                reader.count(root, "shard", 1, shard->shards, &shard->shard) &&
+                reader.count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
+                reader.count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
+                reader.count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
+                reader.count(root, "games", 1, MAX_GAMES, &shard->games) &&
+                reader.side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
+                reader.side(root, "players", &shard->players, &shard->playerProgramNames);
+    const JsonValue *pairings = read ? reader.member(root, "pairings", JsonValue::Array) : nullptr;
+    if (pairings != nullptr) {
+        const size_t expected = shard->enemies.size() * shard->players.size();
+        if (pairings->items.size() != expected)
+            read = reader.failed("pairings that are not every enemy against every player");
+        shard->tallies.resize(pairings->items.size());
+        for (size_t i = 0; read && i < pairings->items.size(); ++i)
+            read = reader.tally(pairings->items[i], *shard, i, &shard->tallies[i]);
+    }
+    if (!read || pairings == nullptr) {
+        *error = path + ": a damaged shard: " + reader.fault;
+        return false;
+    }
+    return true;
+}
+
+// What must be the same in every shard of one run, and how it differs.
+std::string runDifference(const Shard &shard, const Shard &first)
+{
+    const auto differs = [&](const char *what, const std::string &mine, const std::string &theirs) {
+        return std::string(what) + " " + mine + ", where " + first.path + " has " + theirs;
+    };
+    if (shard.seed != first.seed)
+        return differs("seed", std::to_string(shard.seed), std::to_string(first.seed));
+    if (shard.matches != first.matches)
+        return differs("matches", std::to_string(shard.matches), std::to_string(first.matches));
+    if (shard.rounds != first.rounds)
+        return differs("rounds", std::to_string(shard.rounds), std::to_string(first.rounds));
+    if (shard.games != first.games)
+        return differs("games", std::to_string(shard.games), std::to_string(first.games));
+    if (shard.shards != first.shards)
+        return differs("shards", std::to_string(shard.shards), std::to_string(first.shards));
+    if (shard.enemies != first.enemies)
+        return "other enemies than " + first.path;
+    if (shard.players != first.players)
+        return "other players than " + first.path;
+    return "";
+}
+
+bool rebuildSide(const std::vector<std::string> &names, const std::vector<std::string> &programNames, Side side,
+                 std::vector<Contender> *contenders, std::string *error)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        Contender contender;
+        if (!contenderOfName(names[i], side, &contender, error))
+            return false;
+        if (contender.program && !programNames[i].empty())
+            contender.program->setName(programNames[i]);
+        contenders->push_back(std::move(contender));
+    }
+    return true;
+}
+
+// Adds the next shard of a pairing as one run would have gone on: a
+// pairing stops at the third forfeit in a row, wherever the shards cut.
+void joinTally(PairingTally *whole, int *inARow, const PairingTally &part)
+{
+    if (whole->stopped)
+        return;
+    const int64_t toStop = MAX_FORFEITS_IN_A_ROW - *inARow;
+    if (part.leadingForfeits >= toStop) {
+        whole->forfeits += toStop;
+        whole->lastForfeit = part.leadingReasons[static_cast<size_t>(toStop - 1)];
+        whole->stopped = true;
+        return;
+    }
+    addPairingTally(whole, &part);
+    whole->forfeits += part.forfeits;
+    if (part.forfeits > 0)
+        whole->lastForfeit = part.lastForfeit;
+    whole->stopped = part.stopped;
+    // Fewer than three in a row, or the pairing would have stopped.
+    *inARow = part.matches > 0 ? static_cast<int>(part.trailingForfeits) : *inARow + static_cast<int>(part.forfeits);
+}
+
+}  // namespace
+
+bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vector<PairingTally> *tallies,
+                 std::string *error)
+{
+    if (paths.empty()) {
+        *error = "no shard named";
+        return false;
+    }
+    std::vector<Shard> shards(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!readShard(paths[i], &shards[i], error))
+            return false;
+        const std::string difference = runDifference(shards[i], shards[0]);
+        if (!difference.empty()) {
+            *error = paths[i] + ": a shard of another run: " + difference;
+            return false;
+        }
+    }
+    const Shard &first = shards[0];
+    std::vector<const Shard *> byIndex(static_cast<size_t>(first.shards), nullptr);
+    for (const Shard &shard : shards) {
+        const Shard *&slot = byIndex[static_cast<size_t>(shard.shard - 1)];
+        if (slot != nullptr) {
+            *error = shard.path + ": shard " + std::to_string(shard.shard) + "/" + std::to_string(shard.shards) +
+                     " again, as in " + slot->path;
+            return false;
+        }
+        slot = &shard;
+    }
+    for (size_t k = 0; k < byIndex.size(); ++k) {
+        if (byIndex[k] == nullptr) {
+            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) +
+                     " is missing";
+            return false;
+        }
+    }
+
+    *plan = RunPlan{};
+    if (!rebuildSide(first.enemies, first.enemyProgramNames, EnemySide, &plan->enemies, error) ||
+        !rebuildSide(first.players, first.playerProgramNames, PlayerSide, &plan->players, error)) {
+        *error = first.path + ": " + *error;
+        return false;
+    }
+    plan->seed = static_cast<uint32_t>(first.seed);
+    plan->matches = first.matches;
+    plan->rounds = static_cast<int32_t>(first.rounds);
+    plan->games = static_cast<int32_t>(first.games);
+    tallies->assign(first.tallies.size(), PairingTally{});
+    for (size_t p = 0; p < tallies->size(); ++p) {
+        PairingTally *whole = &(*tallies)[p];
+        startPairingTally(whole, first.tallies[p].enemy, first.tallies[p].player, plan->games);
+        int inARow = 0;
+        for (const Shard *shard : byIndex)
+            joinTally(whole, &inARow, shard->tallies[p]);
+    }
+    return true;
+}

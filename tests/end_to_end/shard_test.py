@@ -1,0 +1,159 @@
+"""janken-stats split into shards and merged again: the merge prints what
+the single run prints, byte for byte, in every format and in the heat map,
+whatever the number of shards and their order, also when a strategy
+program's forfeits stop a pairing across a shard's edge; shards of other
+runs, missing, doubled or damaged ones are refused with one line naming
+the file."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+JANKEN_STATS = os.environ["JANKEN_STATS"]
+MISBEHAVING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs", "misbehaving.py")
+SEED = "1767225600"
+
+
+def stats(*arguments):
+    return subprocess.run([JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+
+
+class ShardFixture(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.directory.name, name)
+
+    def shards(self, run, count, prefix="shard"):
+        """Plays the run as `count` shards; returns their files."""
+        paths = []
+        for k in range(1, count + 1):
+            result = stats(*run, "--shard", "%d/%d" % (k, count))
+            self.assertIn(result.returncode, (0, 3), result.stderr)
+            paths.append(self.path("%s-%d.json" % (prefix, k)))
+            with open(paths[-1], "wb") as shard:
+                shard.write(result.stdout)
+        return paths
+
+    def assert_merge_equals_run(self, run, paths, formats=("table", "csv", "json"), svg=True):
+        for output_format in formats:
+            with self.subTest(format=output_format):
+                extra = ["--svg", self.path("single.svg")] if svg else []
+                single = stats(*run, "--format", output_format, *extra)
+                extra = ["--svg", self.path("merged.svg")] if svg else []
+                merged = stats("--merge", "--format", output_format, *extra, *paths)
+                self.assertEqual(merged.returncode, single.returncode, merged.stderr)
+                self.assertEqual(merged.stdout.decode(), single.stdout.decode())
+                self.assertEqual(merged.stderr.decode(), single.stderr.decode())
+                if svg:
+                    with open(self.path("single.svg"), "rb") as a, open(self.path("merged.svg"), "rb") as b:
+                        self.assertEqual(b.read(), a.read())
+
+
+class MergeTest(ShardFixture):
+    def test_a_cross_table_merges_to_the_single_run_for_any_cut_and_order(self):
+        run = ["--seed", SEED, "--enemy", "all", "--player", "all", "--matches", "40"]
+        for count in (2, 7):
+            with self.subTest(shards=count):
+                paths = self.shards(run, count)
+                self.assert_merge_equals_run(run, list(reversed(paths)))
+
+    def test_one_player_merges_to_the_single_run_with_empty_shards_too(self):
+        # More shards than matches: some shards play nothing at all.
+        run = ["--seed", SEED, "--matches", "9"]
+        self.assert_merge_equals_run(run, self.shards(run, 12), svg=False)
+        run = ["--seed", SEED, "--matches", "3000", "--rounds", "4", "--games", "11"]
+        self.assert_merge_equals_run(run, self.shards(run, 3), svg=False)
+
+    def test_forfeits_across_a_shards_edge_stop_the_pairing_where_the_run_does(self):
+        program = "command:%s %s some-matches" % (sys.executable, MISBEHAVING)
+        run = ["--seed", SEED, "--enemy", "1,paper", "--player", program, "--matches", "45", "--rounds", "2",
+               "--games", "5", "--jobs", "3"]
+        single = stats(*run, "--format", "csv")
+        self.assertEqual(single.returncode, 3, "the run must stop a pairing for the test to mean anything")
+        for count in (2, 5, 9):
+            with self.subTest(shards=count):
+                self.assert_merge_equals_run(run, self.shards(run, count, "program%d" % count),
+                                             formats=("csv", "table"), svg=False)
+
+
+class RefusalTest(ShardFixture):
+    RUN = ["--seed", SEED, "--enemy", "1,2", "--player", "random,rock", "--matches", "20"]
+
+    def refused(self, paths, message):
+        result = stats("--merge", *paths)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        line = result.stderr.decode()
+        self.assertEqual(line.count("\n"), 1, line)
+        self.assertIn(message, line)
+        self.assertEqual(result.stdout, b"")
+
+    def test_shards_that_do_not_make_one_run_are_refused_naming_the_file(self):
+        a = self.shards(self.RUN, 3, "a")
+        others = {
+            "seed": ["--seed", "5"], "field": ["--enemy", "1,3"], "rounds": ["--rounds", "3"],
+            "games": ["--games", "7"], "matches": ["--matches", "21"],
+        }
+        for what, change in others.items():
+            with self.subTest(other=what):
+                # The last of an option given twice is the one that counts.
+                other = self.shards(self.RUN + change, 3, what)
+                self.refused([a[0], other[1], a[2]], other[1] + ": a shard of another run: ")
+        four = self.shards(self.RUN, 4, "four")
+        self.refused([a[0], a[1], four[2]], four[2] + ": a shard of another run: shards 4, where ")
+        self.refused([a[0], a[2]], "shard 2/3 is missing")
+        self.refused([a[0], a[1], a[1], a[2]], a[1] + ": shard 2/3 again, as in " + a[1])
+
+    def test_damaged_and_foreign_files_are_refused_naming_the_file(self):
+        a = self.shards(self.RUN, 2)
+        with open(a[1], "rb") as shard:
+            text = shard.read()
+        cases = {
+            "cut short": text[: len(text) // 2],
+            "not json": b"enemy,player\n",
+            "other json": b'{"hello": 1}\n',
+            "a count made negative": text.replace(b'"matches": 10,', b'"matches": -10,', 1),
+            "sums that disagree": text.replace(b'"enemy_wins": ', b'"enemy_wins": 1', 1),
+            "a later format": text.replace(b'"janken_stats_shard": 1', b'"janken_stats_shard": 2', 1),
+        }
+        for what, data in cases.items():
+            with self.subTest(damage=what):
+                damaged = self.path("damaged.json")
+                with open(damaged, "wb") as shard:
+                    shard.write(data)
+                self.refused([a[0], damaged], damaged + ": ")
+        self.refused([a[0], self.path("nowhere.json")], self.path("nowhere.json") + ": cannot read: ")
+
+    def test_the_command_lines_that_cannot_shard_or_merge(self):
+        cases = [
+            (["--shard", "1/2"], "--shard: every shard must play the same run: give its --seed"),
+            (["--seed", "1", "--shard", "0/2"], "--shard: '0/2' is not K/N"),
+            (["--seed", "1", "--shard", "3/2"], "--shard: '3/2' is not K/N"),
+            (["--seed", "1", "--shard", "2"], "--shard: '2' is not K/N"),
+            (["--seed", "1", "--shard", "1/2", "--per-match"], "so --per-match does not apply"),
+            (["--seed", "1", "--shard", "1/2", "--svg", self.path("x.svg")], "so --svg does not apply"),
+            (["--seed", "1", "--shard", "1/2", "--format", "table"], "so --format does not apply"),
+            (["--merge"], "--merge: name the shards' files"),
+            (["--merge", "--enemy", "1", "x.json"], "--merge: the run comes from its shards, so --enemy"),
+            (["--merge", "--matches=5", "x.json"], "--merge: the run comes from its shards, so --matches"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = stats(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message, result.stderr.decode())
+
+    def test_a_shard_is_json_that_names_its_part_of_the_run(self):
+        shard = json.loads(stats(*self.RUN, "--shard", "2/3").stdout)
+        self.assertEqual((shard["shard"], shard["shards"], shard["seed"]), (2, 3, int(SEED)))
+        # Matches 6 to 12 of 20: seven of them, for every pairing.
+        self.assertEqual([p["matches"] for p in shard["pairings"]], [7, 7, 7, 7])
+
+
+if __name__ == "__main__":
+    unittest.main()
