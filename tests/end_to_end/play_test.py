@@ -57,38 +57,82 @@ class PipedSessionTest(unittest.TestCase):
     def test_a_session_shows_both_hands_refuses_an_unknown_key_and_q_ends_with_the_summary(self):
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            result = play(b"r x\nsp1q", "-e", "counter-favourite", "-s", SEED, "--record", record, "--explain")
+            result = play(b"r x\nsp1q", "-e", "counter-favourite", "--replay", SEED, "--record", record, "--explain")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(recorded_hands(record), "rspr")
             with open(record) as text:
                 header = text.readline()
-            self.assertTrue(header.startswith("# janken-play record: enemy 2 counter-favourite, seed 1767225600, "
-                                              "10 rounds of 30 games, "), header)
+            self.assertTrue(header.startswith("# janken-play record: enemy 2 counter-favourite, clock second "
+                                              "1767225600, 10 rounds of 30 games, "), header)
         screen = result.stdout.decode()
         # The counter-favourite enemy opens with scissors (a tie of zeros goes
         # to paper, which scissors beats), then beats the rock it has seen.
         self.assertIn("You: rock (グー)   Enemy: scissors (チョキ)   You win this game.\n", screen)
         self.assertIn("(why: you had shown this round rock 0, scissors 0, paper 0;", screen)
-        self.assertIn("'x' is not a hand: r, s or p (also g, c, p, or 1, 2, 3); q stops.\n", screen)
+        self.assertIn("'x' is not a hand. Rock: r, g or 1; scissors: s, c or 2; paper: p or 3; q stops.\n", screen)
         self.assertEqual(screen.count("\nYou: "), 4)
         self.assertIn("\nSummary: 0 full rounds, ", screen)
         self.assertIn("Your hands: rock 50.0%, scissors 25.0%, paper 25.0%.\n", screen)
         self.assertEqual(result.stderr, b"")
 
     def test_input_that_ends_early_says_so_and_still_sums_up(self):
-        result = play(b"rrp", "-e", "rock", "-s", SEED)
+        result = play(b"rrp", "-e", "rock", "--replay", SEED)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr.decode(),
                          "janken-play: the input ended before the session did; it ends here.\n")
-        # Two draws, then paper beats rock.
-        self.assertIn("The enemy won 0 of 1 games: 0.0% (95% interval 0.0-79.3%)", result.stdout.decode())
+        # Two draws, then paper beats rock: one game, and no attempt after a loss.
+        screen = result.stdout.decode()
+        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge (1): ", screen)
+        self.assertIn("\nNo attempt came after a loss.\n", screen)
+        self.assertNotIn("interval 0", screen)
 
     def test_the_menu_picks_an_enemy_by_one_key(self):
-        for key, label in ((b"3", "3 balanced"), (b"k", "markov"), (b"a", "rock")):
+        for key, label in ((b"3", "3 balanced"), (b"m", "markov"), (b"a", "rock"), (b"b", "scissors")):
             with self.subTest(key=key):
-                result = play(key + b"q", "-s", SEED)
+                result = play(key + b"q", "--replay", SEED)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertIn("\nEnemy %s, seed 1767225600 " % label, result.stdout.decode())
+                self.assertIn("\nEnemy %s, clock second 1767225600, " % label, result.stdout.decode())
+        # No letter of the menu is also a hand's key.
+        menu = play(b"q").stdout.decode()
+        letters = re.findall(r"^  ([a-z])  ", menu, re.M)
+        self.assertEqual(len(letters), 11)
+        self.assertFalse(set(letters) & set("rgscpq"), letters)
+        # A hand's key in the menu picks nothing.
+        self.assertIn("That key picks no enemy", play(b"cq").stdout.decode())
+
+    def test_seed_and_replay_name_the_match_as_janken_stats_does(self):
+        """--replay SECOND plays the match janken-stats --replay SECOND shows;
+        --seed S the one janken-stats --seed S plays as its match 0."""
+        keys = ReplayTest.KEYS
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = play(keys, "-e", "markov", "--seed", "12345", "--rounds", "3", "--games", "7",
+                           "--record", record)
+            self.assertEqual(session.returncode, 0, session.stderr)
+            runs = subprocess.run(
+                [JANKEN_STATS, "--seed", "12345", "--matches", "1", "--enemy", "markov", "--rounds", "3",
+                 "--games", "7", "--player", "recorded:" + record, "--per-match", "--format", "csv"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual(runs.returncode, 0, runs.stderr)
+            row = next(csv.DictReader(io.StringIO(runs.stdout.decode())))
+            second = next(value for name, value in row.items() if "second" in name)
+            screen = session.stdout.decode()
+            self.assertIn("Enemy markov, clock second %s, " % second, screen)
+            self.assertIn("janken-play --replay %s --enemy markov --rounds 3 --games 7\n" % second, screen)
+            self.assertNotEqual(second, "12345")
+            replayed = subprocess.run(
+                [JANKEN_STATS, "--replay", second, "--enemy", "markov", "--rounds", "3", "--games", "7",
+                 "--player", "recorded:" + record, "--format", "csv"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual([(int(r["round"]), int(r["enemy_wins"]), int(r["player_wins"]))
+                              for r in csv.DictReader(io.StringIO(replayed.stdout.decode()))],
+                             session_rounds(screen))
+
+    def test_the_prompt_line_ends_before_a_message_on_standard_error(self):
+        result = subprocess.run([JANKEN_PLAY, "-e", "rock", "--replay", SEED], input=b"rrp",
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        self.assertIn("q stops: \njanken-play: the input ended before the session did; it ends here.\n",
+                      result.stdout.decode())
 
     def test_help_and_version(self):
         result = play(b"", "--help")
@@ -100,18 +144,30 @@ class PipedSessionTest(unittest.TestCase):
 
     def test_bad_command_lines_are_refused(self):
         cases = [
-            (["--enemy", "all"], "janken-play: --enemy: 'all' names more than one enemy; one is played (see --help)\n"),
-            (["--enemy", "nobody"], "janken-play: --enemy: 'nobody' is not a strategy; known: "),
-            (["--rounds", "0"], "janken-play: --rounds: '0' is not a count from 1 to 100 (see --help)\n"),
-            (["--seed", "-1"], "janken-play: --seed: '-1' is not a clock second from 0 to 4294967295 (see --help)\n"),
-            (["--record", "/nonexistent/dir/hands.txt", "-e", "1"], "janken-play: --record: cannot write "),
-            (["stray"], "janken-play: 'stray': no arguments are taken, only options (see --help)\n"),
+            (["--enemy", "all"], 2, "janken-play: --enemy: 'all' names more than one enemy; one is played: 1 to 5, "),
+            (["--enemy", "rock,paper"], 2, "janken-play: --enemy: 'rock,paper' names more than one enemy; "),
+            (["--enemy", "nobody"], 2, "janken-play: --enemy: 'nobody' is not an enemy; known: 1 to 5, "),
+            (["--enemy", "recorded:/nonexistent/hands.txt"], 2, "janken-play: --enemy: recorded:/nonexistent/"),
+            (["--rounds", "0"], 2, "janken-play: --rounds: '0' is not a count from 1 to 100 (see --help)\n"),
+            (["--seed", "-1"], 2, "janken-play: --seed: '-1' is not a seed from 0 to 4294967295 (see --help)\n"),
+            (["--replay", "x"], 2,
+             "janken-play: --replay: 'x' is not a clock second from 0 to 4294967295 (see --help)\n"),
+            (["--seed", "1", "--replay", "2"], 2, "janken-play: --replay: --seed already names the match; "),
+            # It is the record that could not be written, as --help says of 1.
+            (["--record", "/nonexistent/dir/hands.txt", "-e", "1"], 1, "janken-play: --record: cannot write "),
+            (["stray"], 2, "janken-play: 'stray': no arguments are taken, only options (see --help)\n"),
         ]
-        for arguments, message in cases:
+        for arguments, status, message in cases:
             with self.subTest(arguments=arguments):
                 result = play(b"", *arguments)
-                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.returncode, status)
                 self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
+                # What the error offers as known, one enemy each, is taken.
+                self.assertNotIn(", all,", result.stderr.decode())
+        usage = play(b"", "--help").stdout.decode()
+        self.assertIn("1 when the record could not be\nwritten", usage)
+        self.assertIn("the one enemy played", usage)
+        self.assertIn("a shell reports 130 after Ctrl+C", usage)
 
 
 class ReplayTest(unittest.TestCase):
@@ -123,7 +179,7 @@ class ReplayTest(unittest.TestCase):
         for enemy in self.ENEMIES:
             with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as directory:
                 record = os.path.join(directory, "hands.txt")
-                session = play(self.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
+                session = play(self.KEYS, "-e", enemy, "--replay", SEED, "--rounds", "3", "--games", "7",
                                "--record", record)
                 self.assertEqual(session.returncode, 0, session.stderr)
                 rounds = session_rounds(session.stdout.decode())
@@ -153,7 +209,7 @@ class ProgramEnemyTest(unittest.TestCase):
         enemy = "command:" + PATTERN_EXAMPLE
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = play(ReplayTest.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
+            session = play(ReplayTest.KEYS, "-e", enemy, "--replay", SEED, "--rounds", "3", "--games", "7",
                            "--record", record, "--explain")
             self.assertEqual(session.returncode, 0, session.stderr)
             screen = session.stdout.decode()
@@ -172,7 +228,7 @@ class ProgramEnemyTest(unittest.TestCase):
         for enemy, keys, kept, message in cases:
             with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as directory:
                 record = os.path.join(directory, "hands.txt")
-                session = play(keys, "-e", enemy, "-s", SEED, "--record", record)
+                session = play(keys, "-e", enemy, "--replay", SEED, "--record", record)
                 self.assertEqual(session.returncode, 3, session.stderr)
                 self.assertIn(message, session.stderr.decode())
                 self.assertIn("the session ends here.\n", session.stderr.decode())
@@ -182,7 +238,7 @@ class ProgramEnemyTest(unittest.TestCase):
     def test_ctrl_c_at_the_terminal_ends_a_stubborn_program_too(self):
         marker = "janken-play-stubborn-%d" % os.getpid()
         session = PlayTerminal("-e", "command:%s %s stubborn - %s" % (sys.executable, MISBEHAVING, marker),
-                               "-s", SEED)
+                               "--replay", SEED)
         self.addCleanup(session.close)
         session.wait_for(PROMPT)
         session.press(b"r", 2)
@@ -226,7 +282,7 @@ class TerminalSessionTest(unittest.TestCase):
         its exit status and the hands of its record."""
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = PlayTerminal("-e", "least-two", "-s", SEED, "--record", record)
+            session = PlayTerminal("-e", "least-two", "--replay", SEED, "--record", record)
             self.addCleanup(session.close)
             session.wait_for(PROMPT)
             lflag = termios.tcgetattr(session.terminal)[3]
@@ -266,7 +322,7 @@ class TerminalSessionTest(unittest.TestCase):
     def test_a_whole_session_at_the_terminal_replays_to_its_rounds(self):
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = PlayTerminal("-e", "counter-favourite", "-s", SEED, "--rounds", "2", "--games", "3",
+            session = PlayTerminal("-e", "counter-favourite", "--replay", SEED, "--rounds", "2", "--games", "3",
                                    "--record", record)
             self.addCleanup(session.close)
             session.wait_for(PROMPT)
