@@ -61,7 +61,7 @@ void Screen::emitWord()
     }
     spaces_.clear();
     // A word wider than a line is cut where the line ends, at a character.
-    while (column_ + width > columns_ && column_ > 0) {
+    while (column_ + width > columns_) {
         size_t cut = 0;
         int taken = 0;
         while (cut < word_.size()) {
@@ -74,11 +74,13 @@ void Screen::emitWord()
             taken += w;
             cut = next;
         }
-        if (cut == 0 && column_ <= indent)
+        if (cut > 0) {
+            emit(word_.substr(0, cut), taken);
+            word_.erase(0, cut);
+            width -= taken;
+        } else if (column_ <= indent) {
             break;  // not even one character fits after the indent
-        emit(word_.substr(0, cut), taken);
-        word_.erase(0, cut);
-        width -= taken;
+        }
         put("\n");
         column_ = 0;
         emit(indent_, indent);
