@@ -42,7 +42,9 @@ static bool chooseEnemy(Screen *screen, std::vector<Contender> *chosen)
             screen->print("  %c  %s\n", MENU_LETTERS[letters++], contender.name.c_str());
     }
     for (;;) {
-        screen->write("Key (q to leave): ");
+        static const char KEY_PROMPT[] = "Key (q to leave): ";
+        setKeyPrompt(KEY_PROMPT, sizeof KEY_PROMPT - 1);
+        screen->write(KEY_PROMPT);
         screen->flush();
         const int key = nextKey();
         if (key == KEY_END || key == 'q' || key == 'Q' || key == KEY_ESCAPE) {

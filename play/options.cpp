@@ -43,7 +43,8 @@ const char PLAY_USAGE[] =
     "strategy program failed (the session ends there, with its summary).\n"
     "Ctrl+C, SIGTERM or a hang-up end the session at once, with no summary:\n"
     "the record keeps every hand played and says where the session ended, and\n"
-    "the program ends killed by the signal (a shell reports 130 after Ctrl+C).\n";
+    "the program ends killed by the signal (a POSIX shell reports 130 after\n"
+    "Ctrl+C). Ctrl+Z gives the terminal back until fg.\n";
 
 // Names the enemy types and the field's strategies, without `all`: one
 // enemy is played.

@@ -48,7 +48,7 @@ void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits
     } else {
         const MatchInterval figures = matchInterval(&totals->rounds);
         const Verdict verdict = verdictOf(figures.interval, games);
-        out->print("95%% interval %.1f-%.1f%%, each of the %lld rounds one unit (the games of a round hang "
+        out->print("95%% interval %.1f-%.1f%%, each of the %lld rounds played one unit (the games of a round hang "
                    "together, as the enemy and you adapt): %s.\n",
                    100.0 * figures.interval.low, 100.0 * figures.interval.high, static_cast<long long>(units),
                    verdict == VerdictWins    ? "the enemy beats you"

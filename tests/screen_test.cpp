@@ -102,7 +102,7 @@ TEST(SummaryTest, TheIntervalTakesEachRoundAsOneUnit)
     ASSERT_TRUE(printedInterval(shown, &low, &high)) << shown;
     EXPECT_NEAR(low, 100.0 * expected.interval.low, 0.051);
     EXPECT_NEAR(high, 100.0 * expected.interval.high, 0.051);
-    EXPECT_NE(shown.find("each of the 6 rounds one unit"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("each of the 6 rounds played one unit"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The enemy won 90 of 180 games: 50.0%."), std::string::npos) << shown;
     const Interval byGames = wilsonInterval(90, 180, Z_95);
     EXPECT_GT(high - low, 100.0 * (byGames.high - byGames.low) + 1.0) << shown;

@@ -201,7 +201,7 @@ class PipedSessionTest(unittest.TestCase):
         usage = play(b"", "--help").stdout.decode()
         self.assertIn("1 when the record could not be\nwritten", usage)
         self.assertIn("the one enemy played", usage)
-        self.assertIn("a shell reports 130 after Ctrl+C", usage)
+        self.assertIn("a POSIX shell reports 130 after\nCtrl+C", usage)
 
 
 class ReadmeSampleTest(unittest.TestCase):
