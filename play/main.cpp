@@ -179,6 +179,7 @@ static int run(int argc, char **argv)
         return 1;
     return enemyFailure.empty() ? 0 : 3;
 }
+
 int main(int argc, char **argv)
 {
     startUtf8Output();

@@ -61,7 +61,8 @@ static bool parseEnemy(const char *name, std::vector<Contender> *enemy, std::str
     const std::string given = name;
     const bool whole = given.rfind("recorded:", 0) == 0 || given.rfind("command:", 0) == 0;
     if (!whole && (given == "all" || given.find(',') != std::string::npos)) {
-        *error = "--enemy: '" + given + "' names more than one enemy; one is played: " + enemyNames();
+        *error = "--enemy: '" + given + "' names more than one enemy; one is played, named as one of: " +
+                 enemyNames();
         return false;
     }
     std::string listError;
@@ -123,7 +124,8 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
             }
             given = option;
             options->secondGiven = true;
-            options->second = option == 's' ? matchSecond(static_cast<uint32_t>(value), 0) : static_cast<uint32_t>(value);
+            options->second =
+                option == 's' ? matchSecond(static_cast<uint32_t>(value), 0) : static_cast<uint32_t>(value);
             break;
         case OptionRounds:
         case OptionGames:

@@ -178,7 +178,8 @@ class PipedSessionTest(unittest.TestCase):
 
     def test_bad_command_lines_are_refused(self):
         cases = [
-            (["--enemy", "all"], 2, "janken-play: --enemy: 'all' names more than one enemy; one is played: 1 to 5, "),
+            (["--enemy", "all"], 2,
+             "janken-play: --enemy: 'all' names more than one enemy; one is played, named as one of: 1 to 5, "),
             (["--enemy", "rock,paper"], 2, "janken-play: --enemy: 'rock,paper' names more than one enemy; "),
             (["--enemy", "nobody"], 2, "janken-play: --enemy: 'nobody' is not an enemy; known: 1 to 5, "),
             (["--enemy", "recorded:/nonexistent/hands.txt"], 2, "janken-play: --enemy: recorded:/nonexistent/"),
