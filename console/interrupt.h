@@ -10,6 +10,13 @@
 void setInterruptText(const char *bytes, size_t length);
 void clearInterruptText();
 
+// Until cleared, an interruption also writes these bytes to the file
+// descriptor `fd`, before the text above: a record's last line, say.
+// Meant to be called after every change: an interruption meanwhile writes
+// the text before or the text after, whole.
+void setInterruptFileText(int fd, const char *bytes, size_t length);
+void clearInterruptFileText();
+
 // From now on, an interruption also kills every program started through
 // console/child_process.h, text or none.
 void watchInterrupts();

@@ -12,18 +12,32 @@ static const int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
 static char text[1024];
 // 0 while the text is being changed, so that a handler never writes half.
 static volatile sig_atomic_t textLength = 0;
+// Two copies of the file's text: the handler reads the one shown, while
+// the other is written.
+static char fileTexts[2][1024];
+static size_t fileTextLengths[2];
+static volatile sig_atomic_t shownFileText = -1;
+static volatile sig_atomic_t fileDescriptor = -1;
 static bool installed = false;
 static bool watching = false;
 static struct sigaction savedActions[SIGNAL_COUNT];
 
-static void writeAndDie(int signalNumber)
+static void writeAll(int fd, const char *bytes, size_t length)
 {
-    for (size_t done = 0, length = static_cast<size_t>(textLength); done < length;) {
-        const ssize_t written = write(STDERR_FILENO, text + done, length - done);
+    for (size_t done = 0; done < length;) {
+        const ssize_t written = write(fd, bytes + done, length - done);
         if (written <= 0)
             break;
         done += static_cast<size_t>(written);
     }
+}
+
+static void writeAndDie(int signalNumber)
+{
+    const int shown = shownFileText;
+    if (shown >= 0 && fileDescriptor >= 0)
+        writeAll(fileDescriptor, fileTexts[shown], fileTextLengths[shown]);
+    writeAll(STDERR_FILENO, text, static_cast<size_t>(textLength));
     // The strategy programs are in process groups of their own, which the
     // terminal's Ctrl+C does not reach: they end here, or would outlive us.
     killEveryChildProcess();
@@ -62,4 +76,21 @@ void clearInterruptText()
         return;
     installed = false;
     releaseSignals(SIGNALS, SIGNAL_COUNT, savedActions);
+}
+
+void setInterruptFileText(int fd, const char *bytes, size_t length)
+{
+    const int next = shownFileText == 0 ? 1 : 0;
+    if (length > sizeof fileTexts[next])
+        length = sizeof fileTexts[next];
+    memcpy(fileTexts[next], bytes, length);
+    fileTextLengths[next] = length;
+    fileDescriptor = fd;
+    shownFileText = next;
+    install();
+}
+
+void clearInterruptFileText()
+{
+    shownFileText = -1;
 }

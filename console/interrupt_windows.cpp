@@ -8,6 +8,10 @@
 
 static char text[1024];
 static volatile LONG textLength = 0;
+static char fileTexts[2][1024];
+static unsigned fileTextLengths[2];
+static volatile LONG shownFileText = -1;
+static volatile LONG fileDescriptor = -1;
 static bool installed = false;
 static bool watching = false;
 
@@ -16,6 +20,9 @@ static bool watching = false;
 static BOOL WINAPI writeAndPassOn(DWORD event)
 {
     (void)event;
+    const LONG shown = shownFileText;
+    if (shown >= 0 && fileDescriptor >= 0)
+        _write(fileDescriptor, fileTexts[shown], fileTextLengths[shown]);
     const LONG length = textLength;
     if (length > 0)
         _write(2, text, static_cast<unsigned>(length));
@@ -54,4 +61,24 @@ void clearInterruptText()
         installed = false;
         SetConsoleCtrlHandler(writeAndPassOn, FALSE);
     }
+}
+
+void setInterruptFileText(int fd, const char *bytes, size_t length)
+{
+    const LONG next = shownFileText == 0 ? 1 : 0;
+    if (length > sizeof fileTexts[next])
+        length = sizeof fileTexts[next];
+    memcpy(fileTexts[next], bytes, length);
+    fileTextLengths[next] = static_cast<unsigned>(length);
+    InterlockedExchange(&fileDescriptor, fd);
+    InterlockedExchange(&shownFileText, next);
+    if (!installed) {
+        installed = true;
+        SetConsoleCtrlHandler(writeAndPassOn, TRUE);
+    }
+}
+
+void clearInterruptFileText()
+{
+    InterlockedExchange(&shownFileText, -1);
 }

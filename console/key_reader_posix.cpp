@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,7 +19,13 @@ static const int FATAL_SIGNAL_COUNT = sizeof FATAL_SIGNALS / sizeof FATAL_SIGNAL
 
 static bool raw = false;
 static struct termios savedSettings;
+static struct termios keySettings;
 static struct sigaction savedActions[FATAL_SIGNAL_COUNT];
+static struct sigaction savedStop;
+static struct sigaction savedContinue;
+static char promptText[1024];
+// 0 while the prompt is being changed, so that a handler never writes half.
+static volatile sig_atomic_t promptLength = 0;
 
 // The one place the terminal is put back: at stopKeys and in the handler.
 static void restoreTerminal()
@@ -39,6 +46,61 @@ static void restoreAndDie(int signalNumber)
     raise(signalNumber);
 }
 
+static void writeAll(const char *bytes, size_t length)
+{
+    for (size_t done = 0; done < length;) {
+        const ssize_t written = write(STDOUT_FILENO, bytes + done, length - done);
+        if (written <= 0)
+            break;
+        done += static_cast<size_t>(written);
+    }
+}
+
+static void catchStop(int signalNumber);
+
+// Continued: the keys again, when the terminal is ours. In the background
+// the terminal stays as it is; the read then stops the program until fg,
+// which continues it again.
+static void takeTerminalBack(int)
+{
+    const int savedErrno = errno;
+    if (raw && tcgetpgrp(STDIN_FILENO) == getpgrp() && tcsetattr(STDIN_FILENO, TCSAFLUSH, &keySettings) == 0) {
+        writeAll("\n", 1);
+        writeAll(promptText, static_cast<size_t>(promptLength));
+    }
+    errno = savedErrno;
+}
+
+// Ctrl+Z: the terminal as it was before stopping, since the shell takes it
+// over; the stop itself by the default action, then this handler again.
+static void catchStop(int signalNumber)
+{
+    const int savedErrno = errno;
+    restoreTerminal();
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(signalNumber, &stop, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signalNumber);
+    raise(signalNumber);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    // Here after the continue.
+    stop.sa_handler = catchStop;
+    sigaction(signalNumber, &stop, nullptr);
+    errno = savedErrno;
+}
+
+void setKeyPrompt(const char *bytes, size_t length)
+{
+    promptLength = 0;
+    if (length > sizeof promptText)
+        length = sizeof promptText;
+    memcpy(promptText, bytes, length);
+    promptLength = static_cast<sig_atomic_t>(length);
+}
+
 bool startKeys()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedSettings) != 0)
@@ -57,7 +119,18 @@ bool startKeys()
     // Block until one byte has come, with no time limit.
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
+    keySettings = keys;
     raw = tcsetattr(STDIN_FILENO, TCSAFLUSH, &keys) == 0;
+    if (raw) {
+        struct sigaction action = {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = catchStop;
+        sigaction(SIGTSTP, nullptr, &savedStop);
+        if (savedStop.sa_handler != SIG_IGN)
+            sigaction(SIGTSTP, &action, nullptr);
+        action.sa_handler = takeTerminalBack;
+        sigaction(SIGCONT, &action, &savedContinue);
+    }
     return raw;
 }
 
@@ -68,6 +141,8 @@ void stopKeys()
         return;
     raw = false;
     releaseSignals(FATAL_SIGNALS, FATAL_SIGNAL_COUNT, savedActions);
+    sigaction(SIGTSTP, &savedStop, nullptr);
+    sigaction(SIGCONT, &savedContinue, nullptr);
 }
 
 static int readByte()

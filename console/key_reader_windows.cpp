@@ -67,3 +67,10 @@ int nextKey()
         return KEY_END;
     return byte < 0x80 ? byte : KEY_OTHER;
 }
+
+// A console program is not stopped and continued as a POSIX job is.
+void setKeyPrompt(const char *bytes, size_t length)
+{
+    (void)bytes;
+    (void)length;
+}

@@ -4,8 +4,9 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -16,65 +17,65 @@
 #include "match/field_match.h"
 #include "play/options.h"
 #include "play/person.h"
+#include "play/screen.h"
+#include "play/session_record.h"
 #include "play/summary.h"
 
-// The menu's keys: the enemy types by number, the field by letter.
-static const char MENU_LETTERS[] = "abcdefghijk";
+// The menu's keys: the enemy types by number, the field by letters that
+// are no hand keys (r g s c p) and not q.
+static const char MENU_LETTERS[] = "abdefhijklm";
 
-static bool chooseEnemy(std::vector<Contender> *chosen)
+static bool isEnemyTypeKind(int32_t kind)
+{
+    return kind >= EnemyRandom && kind <= EnemyLeastTwo;
+}
+
+static bool chooseEnemy(Screen *screen, std::vector<Contender> *chosen)
 {
     const std::vector<Contender> all = allContenders(EnemySide);
-    printf("Choose your enemy:\n");
+    screen->print("Choose your enemy (this key only picks it; the hands come after):\n");
     size_t letters = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const bool type = all[i].kind >= EnemyRandom && all[i].kind <= EnemyLeastTwo;
-        if (type)
-            printf("  %d  %s\n", all[i].kind, all[i].name.c_str());
+    for (const Contender &contender : all) {
+        if (isEnemyTypeKind(contender.kind))
+            screen->print("  %d  %s\n", contender.kind, contender.name.c_str());
         else
-            printf("  %c  %s\n", MENU_LETTERS[letters++], all[i].name.c_str());
+            screen->print("  %c  %s\n", MENU_LETTERS[letters++], contender.name.c_str());
     }
     for (;;) {
-        printf("Key (q to leave): ");
-        fflush(stdout);
+        static const char KEY_PROMPT[] = "Key (q to leave): ";
+        setKeyPrompt(KEY_PROMPT, sizeof KEY_PROMPT - 1);
+        screen->write(KEY_PROMPT);
+        screen->flush();
         const int key = nextKey();
         if (key == KEY_END || key == 'q' || key == 'Q' || key == KEY_ESCAPE) {
-            putchar('\n');
+            screen->endLine();
             return false;
         }
         if (key == '\n' || key == '\r' || key == ' ')
             continue;
         letters = 0;
         for (const Contender &contender : all) {
-            const bool type = contender.kind >= EnemyRandom && contender.kind <= EnemyLeastTwo;
-            const bool picked = type ? key == '0' + contender.kind : key == MENU_LETTERS[letters++];
+            const bool picked = isEnemyTypeKind(contender.kind) ? key == '0' + contender.kind
+                                                                : key == MENU_LETTERS[letters++];
             if (picked) {
-                printf("%s\n", contender.name.c_str());
+                screen->print("%s\n", contender.name.c_str());
                 chosen->push_back(contender);
                 return true;
             }
         }
-        printf("\nThat key picks no enemy: 1 to 5, or a to k.\n");
+        screen->print("\nThat key picks no enemy: 1 to 5, or a letter of the list.\n");
     }
 }
 
-static FILE *openRecord(const PlayOptions &options, const Contender &enemy, uint32_t seed)
+static std::string plural(int64_t count, const char *noun)
 {
-    FILE *record = fopen(options.recordPath.c_str(), "w");
-    if (record == nullptr)
-        return nullptr;
-    char date[32] = "";
-    const time_t now = time(nullptr);
-    const struct tm *utc = gmtime(&now);
-    if (utc != nullptr)
-        strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", utc);
-    fprintf(record,
-            "# janken-play record: enemy %s, seed %lu, %d round%s of %d game%s, %s\n"
-            "# replay: janken-stats --replay %lu --enemy %s --rounds %d --games %d --player recorded:FILE\n",
-            enemy.label().c_str(), static_cast<unsigned long>(seed), options.rounds, options.rounds == 1 ? "" : "s",
-            options.games, options.games == 1 ? "" : "s", date,
-            static_cast<unsigned long>(seed), enemy.name.c_str(), options.rounds, options.games);
-    fflush(record);
-    return record;
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+static void setInterruptWords(const std::string &words)
+{
+    const std::string text = "\njanken-play: " + words + "\n";
+    setInterruptText(text.data(), text.size());
 }
 
 static int run(int argc, char **argv)
@@ -95,40 +96,54 @@ static int run(int argc, char **argv)
         break;
     }
 
-    // A strategy program of the enemy's ends with the session, however it ends.
+    Screen screen(stdout, screenColumns(stdout));
+    // A strategy program of the enemy's ends with the session, however it
+    // ends; an interruption says so on a line of its own.
     watchInterrupts();
+    setInterruptWords("interrupted.");
     const bool atTerminal = startKeys();
-    if (options.enemy.empty() && !chooseEnemy(&options.enemy)) {
+    if (options.enemy.empty() && !chooseEnemy(&screen, &options.enemy)) {
         stopKeys();
         return 0;
     }
     const Contender &enemy = options.enemy[0];
-    const uint32_t seed = options.seedGiven ? options.seed : clockSeconds();
-    FILE *record = nullptr;
+    const SessionCommands commands = {options.secondGiven ? options.second : clockSeconds(), enemyWord(enemy),
+                                      options.rounds, options.games};
+    std::unique_ptr<SessionRecord> record;
     if (!options.recordPath.empty()) {
-        record = openRecord(options, enemy, seed);
+        record.reset(SessionRecord::open(options.recordPath, commands, enemy.label()));
         if (record == nullptr) {
+            const int why = errno;
             stopKeys();
+            screen.endLine();
             fprintf(stderr, "janken-play: --record: cannot write '%s': %s\n", options.recordPath.c_str(),
-                    strerror(errno));
-            return 2;
+                    strerror(why));
+            return 1;
         }
+        setInterruptWords("interrupted; your hands are kept in " + options.recordPath +
+                          ", whose last line says where the session ended.");
+    } else {
+        setInterruptWords("interrupted; no record was kept (--record FILE keeps one).");
     }
 
-    printf("Enemy %s, seed %lu (--seed %lu plays the same enemy again), %d round%s of %d game%s.\n",
-           enemy.label().c_str(), static_cast<unsigned long>(seed), static_cast<unsigned long>(seed), options.rounds,
-           options.rounds == 1 ? "" : "s", options.games, options.games == 1 ? "" : "s");
+    screen.print("Enemy %s, clock second %lu, %s of %s.\nThis match again:\n", enemy.label().c_str(),
+                 static_cast<unsigned long>(commands.second), plural(options.rounds, "round").c_str(),
+                 plural(options.games, "game").c_str());
+    screen.command(commands.playAgain());
     Seat seat(&enemy, ProgramLimits{});
     const Strategy enemyStrategy = seat.strategy();
-    Person person(stdout, record, &enemyStrategy, options.explain, atTerminal);
+    Person person(&screen, record.get(), &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};
     std::vector<RoundResult> rounds(static_cast<size_t>(options.rounds));
-    const int32_t failedAt = playFieldMatch(seed, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
+    const int32_t failedAt =
+        playFieldMatch(commands.second, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
     const bool enemyFinished = seat.finish();
     stopKeys();
 
+    // Whatever the screen holds goes out before a message on standard error.
+    screen.endLine();
     if (!enemyFailure.empty())
         fprintf(stderr, "janken-play: the enemy %s failed at attempt %ld: %s; the session ends here.\n",
                 enemy.label().c_str(), static_cast<long>(failedAt), enemyFailure.c_str());
@@ -138,19 +153,27 @@ static int run(int argc, char **argv)
     if (!enemyFinished)
         fprintf(stderr, "janken-play: the enemy %s did not exit after quit, and was killed.\n", enemy.label().c_str());
     const SessionTotals totals = {person.roundsPlayed(), person.enemyWins(), person.personWins(),
-                                  person.undecidedGames()};
-    printSummary(stdout, &totals, &person.habits());
+                                  person.undecidedGames(), person.roundSums()};
+    printSummary(&screen, &totals, &person.habits());
+    screen.print("This match (clock second %lu) again:\n", static_cast<unsigned long>(commands.second));
+    screen.command(commands.playAgain());
     bool failed = false;
     if (record != nullptr) {
-        failed = person.recordFailed() || fclose(record) != 0;
-        if (failed)
+        const SessionRecord::Ending ending = !enemyFailure.empty()                    ? SessionRecord::EndedEnemyFailed
+                                             : person.end() == Person::EndQuit        ? SessionRecord::EndedQuit
+                                             : person.end() == Person::EndInputEnded ? SessionRecord::EndedInput
+                                                                                      : SessionRecord::EndedPlayed;
+        failed = !record->finish(ending);
+        if (failed) {
+            screen.endLine();
             fprintf(stderr, "janken-play: %s could not be written\n", options.recordPath.c_str());
-        else
-            printf("Your hands are in %s: janken-stats --enemy all --player recorded:%s shows how every enemy "
-                   "would have done against them.\n",
-                   options.recordPath.c_str(), options.recordPath.c_str());
+        } else {
+            screen.print("Your hands are in %s. How every enemy would have done against them:\n",
+                         options.recordPath.c_str());
+            screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath));
+        }
     }
-    if (fflush(stdout) != 0)
+    if (!screen.flush())
         failed = true;
     if (failed)
         return 1;

@@ -4,39 +4,82 @@
 
 #include "command_line/count.h"
 #include "match/match_record.h"
+#include "match/match_seconds.h"
 
 const char PLAY_USAGE[] =
     "Usage: janken-play [OPTION]...\n"
     "Play janken yourself against an enemy, a key a hand, and see how it did\n"
     "against you and what your habits were.\n"
     "\n"
-    "  -e, --enemy=NAME   the enemy: an enemy type 1 to 5 or its name, one of\n"
-    "                     the field's strategies, recorded:FILE or command:CMD,\n"
-    "                     a strategy program (default: a menu asks)\n"
-    "  -s, --seed=S       the clock second the match is played at (default: the\n"
-    "                     current second); with the same seed and enemy, the\n"
+    "  -e, --enemy=NAME   the one enemy played: an enemy type 1 to 5 or its\n"
+    "                     name, one of the field's strategies, recorded:FILE or\n"
+    "                     command:CMD, a strategy program (default: a menu asks)\n"
+    "  -r, --replay=SECOND\n"
+    "                     play the match at this clock second, the one that\n"
+    "                     janken-stats --replay SECOND shows (default: the\n"
+    "                     current second); with the same second and enemy, the\n"
     "                     enemy's choices depend only on your hands\n"
+    "  -s, --seed=S       play the match that janken-stats --seed S plays as its\n"
+    "                     match 0\n"
     "      --rounds=N     rounds, 1 to 100 (default: 10)\n"
     "      --games=N      games a round, 1 to 100 (default: 30)\n"
     "      --record=FILE  write your hands to FILE as you play them, for\n"
-    "                     janken-stats --player recorded:FILE\n"
+    "                     janken-stats --player recorded:FILE; its header holds\n"
+    "                     the command that replays them, with FILE's absolute\n"
+    "                     path, and its last line where the session ended\n"
     "      --explain      after each attempt, why the enemy played its hand\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
     "Keys: r, g or 1 for rock (グー); s, c or 2 for scissors (チョキ); p or 3 for\n"
-    "paper (パー); q or Esc ends the session with its summary. When standard\n"
-    "input is not a terminal, the keys are read from it as characters.\n"
+    "paper (パー); q or Esc ends the session with its summary. The menu picks\n"
+    "an enemy by other keys: 1 to 5 or a letter that is no hand's. When\n"
+    "standard input is not a terminal, the keys are read from it as\n"
+    "characters. The text is wrapped to the terminal's width (80 columns when\n"
+    "not a terminal); a command to paste is broken only between its words.\n"
     "\n"
     "Exit status: 0 when the session ended, 1 when the record could not be\n"
-    "written, 2 for a bad command line, 3 when the enemy's strategy program\n"
-    "failed (the session ends there, with its summary).\n";
+    "written (or the screen), 2 for a bad command line, 3 when the enemy's\n"
+    "strategy program failed (the session ends there, with its summary).\n"
+    "Ctrl+C, SIGTERM or a hang-up end the session at once, with no summary:\n"
+    "the record keeps every hand played and says where the session ended, and\n"
+    "the program ends killed by the signal (a POSIX shell reports 130 after\n"
+    "Ctrl+C). Ctrl+Z gives the terminal back until fg.\n";
+
+// Names the enemy types and the field's strategies, without `all`: one
+// enemy is played.
+static std::string enemyNames()
+{
+    std::string names = "1 to 5";
+    for (const Contender &contender : allContenders(EnemySide))
+        names += ", " + contender.name;
+    return names + ", recorded:FILE, command:CMD";
+}
+
+static bool parseEnemy(const char *name, std::vector<Contender> *enemy, std::string *error)
+{
+    const std::string given = name;
+    const bool whole = given.rfind("recorded:", 0) == 0 || given.rfind("command:", 0) == 0;
+    if (!whole && (given == "all" || given.find(',') != std::string::npos)) {
+        *error = "--enemy: '" + given + "' names more than one enemy; one is played, named as one of: " +
+                 enemyNames();
+        return false;
+    }
+    std::string listError;
+    if (addContenders(name, EnemySide, enemy, &listError))
+        return true;
+    // A file or a program that failed says why; a name that is none says
+    // which names there are.
+    *error = whole ? "--enemy: " + listError : "--enemy: '" + given + "' is not an enemy; known: " + enemyNames();
+    return false;
+}
 
 enum LongOnly { OptionRounds = 256, OptionGames, OptionRecord, OptionExplain };
 
 static const struct option LONG_OPTIONS[] = {
     {"enemy", required_argument, nullptr, 'e'},
     {"seed", required_argument, nullptr, 's'},
+    {"replay", required_argument, nullptr, 'r'},
     {"rounds", required_argument, nullptr, OptionRounds},
     {"games", required_argument, nullptr, OptionGames},
     {"record", required_argument, nullptr, OptionRecord},
@@ -53,8 +96,9 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
     options->games = GAMES_PER_ROUND;
     opterr = 0;
     optind = 0;
+    int given = 0;  // 's' or 'r' once one has named the match
     for (;;) {
-        const int option = getopt_long(argc, argv, ":e:s:hV", LONG_OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":e:s:r:hV", LONG_OPTIONS, nullptr);
         if (option == -1)
             break;
         uint64_t value = 0;
@@ -62,22 +106,26 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
         switch (option) {
         case 'e':
             options->enemy.clear();
-            if (!addContenders(optarg, EnemySide, &options->enemy, &listError)) {
-                *error = "--enemy: " + listError;
+            if (!parseEnemy(optarg, &options->enemy, error))
                 return PlayError;
-            }
-            if (options->enemy.size() != 1) {
-                *error = "--enemy: '" + std::string(optarg) + "' names more than one enemy; one is played";
-                return PlayError;
-            }
             break;
         case 's':
+        case 'r':
             if (!parseCount(optarg, 0, UINT32_MAX, &value)) {
-                *error = "--seed: '" + std::string(optarg) + "' is not a clock second from 0 to 4294967295";
+                *error = option == 's' ? "--seed: '" + std::string(optarg) + "' is not a seed from 0 to 4294967295"
+                                       : "--replay: '" + std::string(optarg) +
+                                             "' is not a clock second from 0 to 4294967295";
                 return PlayError;
             }
-            options->seedGiven = true;
-            options->seed = static_cast<uint32_t>(value);
+            if (given != 0 && given != option) {
+                *error = std::string(option == 's' ? "--seed" : "--replay") + ": " +
+                         (option == 's' ? "--replay" : "--seed") + " already names the match; give one of them";
+                return PlayError;
+            }
+            given = option;
+            options->secondGiven = true;
+            options->second =
+                option == 's' ? matchSecond(static_cast<uint32_t>(value), 0) : static_cast<uint32_t>(value);
             break;
         case OptionRounds:
         case OptionGames:

@@ -10,8 +10,10 @@
 
 struct PlayOptions {
     std::vector<Contender> enemy;  // empty until given: the menu asks
-    bool seedGiven;
-    uint32_t seed;
+    // The clock second the match is played at: from --replay SECOND, or
+    // from --seed S as janken-stats plays match 0 of seed S.
+    bool secondGiven;
+    uint32_t second;
     int32_t rounds;
     int32_t games;
     std::string recordPath;

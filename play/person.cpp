@@ -11,7 +11,7 @@ static Person *personOf(void *context)
     return static_cast<Person *>(context);
 }
 
-Person::Person(FILE *screen, FILE *record, const Strategy *enemy, bool explain, bool atTerminal)
+Person::Person(Screen *screen, SessionRecord *record, const Strategy *enemy, bool explain, bool atTerminal)
     : screen_(screen), record_(record), enemy_(enemy), explain_(explain), atTerminal_(atTerminal)
 {
     startHabits(&habits_);
@@ -54,16 +54,32 @@ bool Person::startRound(int32_t round)
     roundNumber_ = round;
     gamesEnded_ = 0;
     drawsInARow_ = 0;
+    attemptsOfRound_ = 0;
     clearTallies(&round_);
-    fprintf(screen_, "\nRound %d\n", round);
+    screen_->print("\nRound %d\n", round);
     return true;
+}
+
+MatchSums Person::roundSums() const
+{
+    MatchSums sums = fullRoundSums_;
+    const int64_t decided = round_.enemyWins + round_.playerWins;
+    if (gamesEnded_ < round_.gamesPerRound && decided > 0)
+        addMatchSums(&sums, round_.enemyWins, decided);
+    return sums;
 }
 
 void Person::prompt()
 {
-    fprintf(screen_, "Round %d, game %d of %d. Your hand: r rock (グー), s scissors (チョキ), p paper (パー); q stops: ",
-            roundNumber_, gamesEnded_ + 1, round_.gamesPerRound);
-    fflush(screen_);
+    char text[128];
+    snprintf(text, sizeof text, "Round %d, game %d of %d: r rock, s scissors, p paper; q stops: ", roundNumber_,
+             gamesEnded_ + 1, round_.gamesPerRound);
+    screen_->endLine();
+    // Drawn again as it was if the program is stopped and continued.
+    const std::string drawn = wrappedText(text, screen_->columns());
+    setKeyPrompt(drawn.data(), drawn.size());
+    screen_->write(text);
+    screen_->flush();
 }
 
 Hand Person::chooseHand()
@@ -72,12 +88,12 @@ Hand Person::chooseHand()
     for (;;) {
         const int key = nextKey();
         if (key == KEY_END) {
-            fputc('\n', screen_);
+            screen_->endLine();
             end_ = EndInputEnded;
             return NoHand;
         }
         if (key == 'q' || key == 'Q' || key == KEY_ESCAPE) {
-            fputc('\n', screen_);
+            screen_->endLine();
             end_ = EndQuit;
             return NoHand;
         }
@@ -86,18 +102,16 @@ Hand Person::chooseHand()
             continue;
         const Hand hand = handOfKey(key);
         if (hand != NoHand) {
-            if (record_ != nullptr && !recordFailed_) {
-                // Written and flushed now, so that a hang-up or a kill loses
-                // no hand already played.
-                fprintf(record_, "%c\n", "rsp"[hand]);
-                recordFailed_ = fflush(record_) != 0;
-            }
+            // Written and flushed now, so that a hang-up or a kill loses no
+            // hand already played.
+            if (record_ != nullptr)
+                record_->addHand(hand);
             return hand;
         }
-        if (key >= 0x20 && key < 0x7F)
-            fprintf(screen_, "\n'%c' is not a hand: r, s or p (also g, c, p, or 1, 2, 3); q stops.\n", key);
-        else
-            fprintf(screen_, "\nThat key is not a hand: r, s or p (also g, c, p, or 1, 2, 3); q stops.\n");
+        const std::string what = key >= 0x20 && key < 0x7F ? "'" + std::string(1, static_cast<char>(key)) + "'"
+                                                            : std::string("That key");
+        screen_->print("\n%s is not a hand. Rock: r, g or 1; scissors: s, c or 2; paper: p or 3; q stops.\n",
+                       what.c_str());
         prompt();
     }
 }
@@ -106,10 +120,10 @@ bool Person::showAttempt(Hand own, Hand other)
 {
     const bool decisive = own != other;
     const bool personWon = decisive && beatenHand(own) == other;
-    fprintf(screen_, "\nYou: %s   Enemy: %s   %s\n", handNames(own), handNames(other),
+    screen_->print("\nYou: %s   Enemy: %s   %s\n", handNames(own), handNames(other),
             !decisive ? "A draw: again." : personWon ? "You win this game." : "The enemy wins this game.");
     if (explain_)
-        fprintf(screen_, "  (why: %s)\n", explainEnemyHand(enemy_, &round_, &history_, other).c_str());
+        screen_->print("  (why: %s)\n", explainEnemyHand(enemy_, &round_, &history_, other).c_str());
 
     // As the referee counts, so that the next explanation reads what the
     // enemy reads.
@@ -117,6 +131,7 @@ bool Person::showAttempt(Hand own, Hand other)
     if (decisive || round_.enemyType != EnemyBalanced)
         round_.enemyHands[other] += 1;
     recordAttempt(&history_, own, other);
+    attemptsOfRound_ += 1;
     addHabitAttempt(&habits_, own, other);
     if (decisive) {
         if (personWon) {
@@ -129,15 +144,20 @@ bool Person::showAttempt(Hand own, Hand other)
         gamesEnded_ += 1;
         drawsInARow_ = 0;
     } else if (++drawsInARow_ == MAX_ATTEMPTS_PER_GAME) {
-        fprintf(screen_, "A thousand draws in a row: the game ends undecided.\n");
+        screen_->print("A thousand draws in a row: the game ends undecided.\n");
         undecided_ += 1;
         gamesEnded_ += 1;
         drawsInARow_ = 0;
     }
     if (gamesEnded_ == round_.gamesPerRound) {
         roundsPlayed_ += 1;
-        fprintf(screen_, "Round %d: the enemy won %d game%s, you won %d.\n", roundNumber_, round_.enemyWins,
-                round_.enemyWins == 1 ? "" : "s", round_.playerWins);
+        attemptsOfRound_ = 0;
+        if (round_.enemyWins + round_.playerWins > 0)
+            addMatchSums(&fullRoundSums_, round_.enemyWins, round_.enemyWins + round_.playerWins);
+        screen_->print("Round %d: the enemy won %d game%s, you won %d.\n", roundNumber_, round_.enemyWins,
+                       round_.enemyWins == 1 ? "" : "s", round_.playerWins);
     }
+    if (record_ != nullptr)
+        record_->standing(roundsPlayed_, attemptsOfRound_);
     return true;
 }

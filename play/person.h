@@ -4,11 +4,14 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "figures/interval.h"
 #include "match/match_record.h"
 #include "play/habits.h"
 #include "player/external.h"
 #include "player/history.h"
 #include "player/strategy.h"
+#include "play/screen.h"
+#include "play/session_record.h"
 
 // The person at the keyboard as the player side of a match: asked for a
 // key at each attempt, shown both hands and the outcome, and each hand
@@ -18,16 +21,17 @@ public:
     enum End { EndPlayed, EndQuit, EndInputEnded };
 
     // `record` may be null; `enemy` is what --explain explains.
-    Person(FILE *screen, FILE *record, const Strategy *enemy, bool explain, bool atTerminal);
+    Person(Screen *screen, SessionRecord *record, const Strategy *enemy, bool explain, bool atTerminal);
 
     const ExternalSide *side() const { return &side_; }
     End end() const { return end_; }
-    bool recordFailed() const { return recordFailed_; }
     const Habits &habits() const { return habits_; }
     int64_t enemyWins() const { return enemyWins_; }
     int64_t personWins() const { return personWins_; }
     int64_t undecidedGames() const { return undecided_; }
     int32_t roundsPlayed() const { return roundsPlayed_; }
+    // Each round with a decided game as one unit, the one cut short too.
+    MatchSums roundSums() const;
 
 private:
     bool startMatch(int32_t rounds, int32_t gamesPerRound);
@@ -36,14 +40,13 @@ private:
     bool showAttempt(Hand own, Hand other);
     void prompt();
 
-    FILE *screen_;
-    FILE *record_;
+    Screen *screen_;
+    SessionRecord *record_;
     const Strategy *enemy_;
     bool explain_;
     bool atTerminal_;
     ExternalSide side_;
     End end_ = EndPlayed;
-    bool recordFailed_ = false;
     // The match as the enemy sees it, kept alongside the engine's: the
     // round's counts and the history, for --explain.
     MatchRecord round_ = {};
@@ -56,6 +59,8 @@ private:
     int64_t personWins_ = 0;
     int64_t undecided_ = 0;
     int32_t roundsPlayed_ = 0;
+    int32_t attemptsOfRound_ = 0;
+    MatchSums fullRoundSums_ = {};
 };
 
 // The hand a key stands for (r s p, g c p, 1 2 3, in either case), or

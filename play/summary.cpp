@@ -13,35 +13,57 @@ static std::string share(int64_t part, int64_t whole)
     return text;
 }
 
-void printSummary(FILE *out, const SessionTotals *totals, const Habits *habits)
+static std::string plural(int64_t count, const char *noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// How often the person played the same hand again after an outcome.
+static std::string repeats(const char *after, int64_t repeated, int64_t of)
+{
+    if (of == 0)
+        return std::string("No attempt came after ") + after + ".";
+    return std::string("After ") + after + " you played the same hand again " + std::to_string(repeated) + " of " +
+           plural(of, "time") + " (" + share(repeated, of) + ").";
+}
+
+void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits)
 {
     const int64_t games = totals->enemyWins + totals->personWins;
-    fprintf(out, "\nSummary: %d full round%s, %lld decided game%s, %lld attempt%s.\n", totals->roundsPlayed,
-            totals->roundsPlayed == 1 ? "" : "s", static_cast<long long>(games), games == 1 ? "" : "s",
-            static_cast<long long>(habits->attempts), habits->attempts == 1 ? "" : "s");
+    out->print("\nSummary: %s, %s, %s.\n", plural(totals->roundsPlayed, "full round").c_str(),
+               plural(games, "decided game").c_str(), plural(habits->attempts, "attempt").c_str());
     if (games == 0) {
-        fprintf(out, "No game was decided, so there is nothing to judge.\n");
+        out->print("No game was decided, so there is nothing to judge.\n");
         return;
     }
-    const Interval interval = wilsonInterval(static_cast<double>(totals->enemyWins), static_cast<double>(games), Z_95);
-    const char *verdict = interval.low > 0.5    ? "the enemy beats you"
-                          : interval.high < 0.5 ? "you beat the enemy"
-                                                : "no side is shown to be better; more games would tell";
-    fprintf(out, "The enemy won %lld of %lld games: %s (95%% interval %.1f-%.1f%%): %s.\n",
-            static_cast<long long>(totals->enemyWins), static_cast<long long>(games),
-            share(totals->enemyWins, games).c_str(), 100.0 * interval.low, 100.0 * interval.high, verdict);
+    out->print("The enemy won %lld of %s: %s.\n", static_cast<long long>(totals->enemyWins),
+               plural(games, "game").c_str(), share(totals->enemyWins, games).c_str());
+    // The games of a round are not independent: the enemy adapts to you,
+    // and you to it. The rounds are taken as the units instead.
+    const int64_t units = totals->rounds.matches;
+    if (units < FEWEST_ROUNDS_JUDGED) {
+        out->print("Too few rounds to judge (%lld): the interval takes each round as one unit (the games of a "
+                   "round hang together, as the enemy and you adapt) and needs %lld rounds or more.\n",
+                   static_cast<long long>(units), static_cast<long long>(FEWEST_ROUNDS_JUDGED));
+    } else {
+        const MatchInterval figures = matchInterval(&totals->rounds);
+        const Verdict verdict = verdictOf(figures.interval, games);
+        out->print("95%% interval %.1f-%.1f%%, each of the %lld rounds played one unit (the games of a round hang "
+                   "together, as the enemy and you adapt): %s.\n",
+                   100.0 * figures.interval.low, 100.0 * figures.interval.high, static_cast<long long>(units),
+                   verdict == VerdictWins    ? "the enemy beats you"
+                   : verdict == VerdictLoses ? "you beat the enemy"
+                                             : "no side is shown to be better; more rounds would tell");
+    }
     if (totals->undecidedGames > 0)
-        fprintf(out, "%lld games ended undecided after 1000 draws.\n", static_cast<long long>(totals->undecidedGames));
+        out->print("%s ended undecided after 1000 draws.\n", plural(totals->undecidedGames, "game").c_str());
 
-    fprintf(out, "Your hands: rock %s, scissors %s, paper %s.\n",
+    out->print("Your hands: rock %s, scissors %s, paper %s.\n",
             share(habits->hands[Rock], habits->attempts).c_str(),
             share(habits->hands[Scissors], habits->attempts).c_str(),
-            share(habits->hands[Paper], habits->attempts).c_str());
-    fprintf(out, "After a win you played the same hand again %lld of %lld times (%s);\nafter a loss, %lld of %lld (%s).\n",
-            static_cast<long long>(habits->repeatsAfterWin), static_cast<long long>(habits->afterWin),
-            share(habits->repeatsAfterWin, habits->afterWin).c_str(),
-            static_cast<long long>(habits->repeatsAfterLoss), static_cast<long long>(habits->afterLoss),
-            share(habits->repeatsAfterLoss, habits->afterLoss).c_str());
+               share(habits->hands[Paper], habits->attempts).c_str());
+    out->print("%s\n%s\n", repeats("a win", habits->repeatsAfterWin, habits->afterWin).c_str(),
+               repeats("a loss", habits->repeatsAfterLoss, habits->afterLoss).c_str());
     for (int before = 0; before < HAND_COUNT; ++before) {
         const int64_t *next = habits->successors[before];
         const int64_t most = std::max(next[Rock], std::max(next[Scissors], next[Paper]));
@@ -51,10 +73,10 @@ void printSummary(FILE *out, const SessionTotals *totals, const Habits *habits)
                 hands += std::string(hands.empty() ? "" : " or ") + handName(static_cast<Hand>(hand));
         }
         if (most == 0)
-            fprintf(out, "After %s: never a next hand.\n", handName(static_cast<Hand>(before)));
+            out->print("After %s: never a next hand.\n", handName(static_cast<Hand>(before)));
         else
-            fprintf(out, "After %s you played %s most (%lld of %lld).\n", handName(static_cast<Hand>(before)),
-                    hands.c_str(), static_cast<long long>(most),
-                    static_cast<long long>(next[Rock] + next[Scissors] + next[Paper]));
+            out->print("After %s you played %s most (%lld of %lld).\n", handName(static_cast<Hand>(before)),
+                       hands.c_str(), static_cast<long long>(most),
+                       static_cast<long long>(next[Rock] + next[Scissors] + next[Paper]));
     }
 }

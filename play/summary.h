@@ -2,19 +2,24 @@
 #define JANKEN_PLAY_SUMMARY_H
 
 #include <stdint.h>
-#include <stdio.h>
 
+#include "figures/interval.h"
 #include "play/habits.h"
+#include "play/screen.h"
 
 struct SessionTotals {
     int32_t roundsPlayed;
     int64_t enemyWins;
     int64_t personWins;
     int64_t undecidedGames;
+    MatchSums rounds;  // each round with a decided game as one unit
 };
 
-// The enemy's win rate against the person with its 95% interval and what
-// it says, then the person's habits.
-void printSummary(FILE *out, const SessionTotals *totals, const Habits *habits);
+// Rounds with a decided game below this are too few for an interval.
+const int64_t FEWEST_ROUNDS_JUDGED = 2;
+
+// The enemy's win rate against the person, with its 95% interval over the
+// rounds and what it says, then the person's habits.
+void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits);
 
 #endif

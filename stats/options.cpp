@@ -25,8 +25,9 @@ const char USAGE[] =
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
     "                     mix(S + i) (default: the current second)\n"
-    "  -r, --replay=S     the per-round enemy wins of the match played at clock\n"
-    "                     second S, as janken prints them\n"
+    "  -r, --replay=SECOND\n"
+    "                     the per-round enemy wins of the match played at this\n"
+    "                     clock second, as janken prints them\n"
     "      --rounds=N     rounds a match, 1 to 100 (default: 10)\n"
     "      --games=N      games a round, 1 to 100 (default: 30)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
@@ -253,8 +254,8 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         case 's':
         case 'r':
             if (!parseCount(optarg, 0, UINT32_MAX, &value)) {
-                *error = std::string(option == 's' ? "--seed: " : "--replay: ") + quoted(optarg) +
-                         " is not a clock second from 0 to 4294967295";
+                *error = option == 's' ? "--seed: " + quoted(optarg) + " is not a seed from 0 to 4294967295"
+                                       : "--replay: " + quoted(optarg) + " is not a clock second from 0 to 4294967295";
                 return ParseError;
             }
             if (option == 's') {

@@ -13,6 +13,7 @@ import tempfile
 import termios
 import sys
 import time
+import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,9 +28,42 @@ PROMPT = "q stops: "
 ROUND_LINE = re.compile(r"^Round (\d+): the enemy won (\d+) games?, you won (\d+)\.$", re.M)
 
 
-def play(keys, *arguments):
+BUILT = os.path.dirname(os.path.abspath(JANKEN_STATS))
+# The commands janken-play writes name the programs as installed, on PATH.
+WITH_PROGRAMS = dict(os.environ, PATH=BUILT + os.pathsep + os.path.dirname(os.path.abspath(JANKEN_PLAY)) +
+                     os.pathsep + os.environ.get("PATH", ""))
+
+
+def play(keys, *arguments, cwd=None):
     return subprocess.run([JANKEN_PLAY, *arguments], input=keys, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=60)
+                          timeout=60, cwd=cwd)
+
+
+def run_by_shell(command, cwd):
+    """The rounds janken-stats prints as csv for `command`, pasted into sh."""
+    result = subprocess.run(["/bin/sh", "-c", command], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            cwd=cwd, env=WITH_PROGRAMS, timeout=60)
+    if result.returncode != 0:
+        raise AssertionError("%r failed: %r" % (command, result.stderr))
+    return [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
+            for row in csv.DictReader(io.StringIO(result.stdout.decode()))]
+
+
+def record_lines(path):
+    with open(path) as record:
+        return [line.rstrip("\n") for line in record]
+
+
+def pasted_command(screen, after):
+    """The command on the lines after `after`, as a person copies it: up to
+    the line that does not go on."""
+    lines = screen.split(after, 1)[1].split("\n")
+    end = next(n for n, line in enumerate(lines) if not line.endswith(" \\"))
+    return "\n".join(lines[:end + 1])
+
+
+def columns_of(line):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
 
 
 def session_rounds(screen):
@@ -57,38 +91,82 @@ class PipedSessionTest(unittest.TestCase):
     def test_a_session_shows_both_hands_refuses_an_unknown_key_and_q_ends_with_the_summary(self):
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            result = play(b"r x\nsp1q", "-e", "counter-favourite", "-s", SEED, "--record", record, "--explain")
+            result = play(b"r x\nsp1q", "-e", "counter-favourite", "--replay", SEED, "--record", record, "--explain")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(recorded_hands(record), "rspr")
             with open(record) as text:
                 header = text.readline()
-            self.assertTrue(header.startswith("# janken-play record: enemy 2 counter-favourite, seed 1767225600, "
-                                              "10 rounds of 30 games, "), header)
+            self.assertTrue(header.startswith("# janken-play record: enemy 2 counter-favourite, clock second "
+                                              "1767225600, 10 rounds of 30 games, "), header)
         screen = result.stdout.decode()
         # The counter-favourite enemy opens with scissors (a tie of zeros goes
         # to paper, which scissors beats), then beats the rock it has seen.
         self.assertIn("You: rock (グー)   Enemy: scissors (チョキ)   You win this game.\n", screen)
         self.assertIn("(why: you had shown this round rock 0, scissors 0, paper 0;", screen)
-        self.assertIn("'x' is not a hand: r, s or p (also g, c, p, or 1, 2, 3); q stops.\n", screen)
+        self.assertIn("'x' is not a hand. Rock: r, g or 1; scissors: s, c or 2; paper: p or 3; q stops.\n", screen)
         self.assertEqual(screen.count("\nYou: "), 4)
         self.assertIn("\nSummary: 0 full rounds, ", screen)
         self.assertIn("Your hands: rock 50.0%, scissors 25.0%, paper 25.0%.\n", screen)
         self.assertEqual(result.stderr, b"")
 
     def test_input_that_ends_early_says_so_and_still_sums_up(self):
-        result = play(b"rrp", "-e", "rock", "-s", SEED)
+        result = play(b"rrp", "-e", "rock", "--replay", SEED)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr.decode(),
                          "janken-play: the input ended before the session did; it ends here.\n")
-        # Two draws, then paper beats rock.
-        self.assertIn("The enemy won 0 of 1 games: 0.0% (95% interval 0.0-79.3%)", result.stdout.decode())
+        # Two draws, then paper beats rock: one game, and no attempt after a loss.
+        screen = result.stdout.decode()
+        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge (1): ", screen)
+        self.assertIn("\nNo attempt came after a loss.\n", screen)
+        self.assertNotIn("interval 0", screen)
 
     def test_the_menu_picks_an_enemy_by_one_key(self):
-        for key, label in ((b"3", "3 balanced"), (b"k", "markov"), (b"a", "rock")):
+        for key, label in ((b"3", "3 balanced"), (b"m", "markov"), (b"a", "rock"), (b"b", "scissors")):
             with self.subTest(key=key):
-                result = play(key + b"q", "-s", SEED)
+                result = play(key + b"q", "--replay", SEED)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertIn("\nEnemy %s, seed 1767225600 " % label, result.stdout.decode())
+                self.assertIn("\nEnemy %s, clock second 1767225600, " % label, result.stdout.decode())
+        # No letter of the menu is also a hand's key.
+        menu = play(b"q").stdout.decode()
+        letters = re.findall(r"^  ([a-z])  ", menu, re.M)
+        self.assertEqual(len(letters), 11)
+        self.assertFalse(set(letters) & set("rgscpq"), letters)
+        # A hand's key in the menu picks nothing.
+        self.assertIn("That key picks no enemy", play(b"cq").stdout.decode())
+
+    def test_seed_and_replay_name_the_match_as_janken_stats_does(self):
+        """--replay SECOND plays the match janken-stats --replay SECOND shows;
+        --seed S the one janken-stats --seed S plays as its match 0."""
+        keys = ReplayTest.KEYS
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "hands.txt")
+            session = play(keys, "-e", "markov", "--seed", "12345", "--rounds", "3", "--games", "7",
+                           "--record", record)
+            self.assertEqual(session.returncode, 0, session.stderr)
+            runs = subprocess.run(
+                [JANKEN_STATS, "--seed", "12345", "--matches", "1", "--enemy", "markov", "--rounds", "3",
+                 "--games", "7", "--player", "recorded:" + record, "--per-match", "--format", "csv"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual(runs.returncode, 0, runs.stderr)
+            row = next(csv.DictReader(io.StringIO(runs.stdout.decode())))
+            second = next(value for name, value in row.items() if "second" in name)
+            screen = session.stdout.decode()
+            self.assertIn("Enemy markov, clock second %s, " % second, screen)
+            self.assertIn("janken-play --replay %s --enemy markov --rounds 3 --games 7\n" % second, screen)
+            self.assertNotEqual(second, "12345")
+            replayed = subprocess.run(
+                [JANKEN_STATS, "--replay", second, "--enemy", "markov", "--rounds", "3", "--games", "7",
+                 "--player", "recorded:" + record, "--format", "csv"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual([(int(r["round"]), int(r["enemy_wins"]), int(r["player_wins"]))
+                              for r in csv.DictReader(io.StringIO(replayed.stdout.decode()))],
+                             session_rounds(screen))
+
+    def test_the_prompt_line_ends_before_a_message_on_standard_error(self):
+        result = subprocess.run([JANKEN_PLAY, "-e", "rock", "--replay", SEED], input=b"rrp",
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        self.assertIn("q stops: \njanken-play: the input ended before the session did; it ends here.\n",
+                      result.stdout.decode())
 
     def test_help_and_version(self):
         result = play(b"", "--help")
@@ -100,18 +178,114 @@ class PipedSessionTest(unittest.TestCase):
 
     def test_bad_command_lines_are_refused(self):
         cases = [
-            (["--enemy", "all"], "janken-play: --enemy: 'all' names more than one enemy; one is played (see --help)\n"),
-            (["--enemy", "nobody"], "janken-play: --enemy: 'nobody' is not a strategy; known: "),
-            (["--rounds", "0"], "janken-play: --rounds: '0' is not a count from 1 to 100 (see --help)\n"),
-            (["--seed", "-1"], "janken-play: --seed: '-1' is not a clock second from 0 to 4294967295 (see --help)\n"),
-            (["--record", "/nonexistent/dir/hands.txt", "-e", "1"], "janken-play: --record: cannot write "),
-            (["stray"], "janken-play: 'stray': no arguments are taken, only options (see --help)\n"),
+            (["--enemy", "all"], 2,
+             "janken-play: --enemy: 'all' names more than one enemy; one is played, named as one of: 1 to 5, "),
+            (["--enemy", "rock,paper"], 2, "janken-play: --enemy: 'rock,paper' names more than one enemy; "),
+            (["--enemy", "nobody"], 2, "janken-play: --enemy: 'nobody' is not an enemy; known: 1 to 5, "),
+            (["--enemy", "recorded:/nonexistent/hands.txt"], 2, "janken-play: --enemy: recorded:/nonexistent/"),
+            (["--rounds", "0"], 2, "janken-play: --rounds: '0' is not a count from 1 to 100 (see --help)\n"),
+            (["--seed", "-1"], 2, "janken-play: --seed: '-1' is not a seed from 0 to 4294967295 (see --help)\n"),
+            (["--replay", "x"], 2,
+             "janken-play: --replay: 'x' is not a clock second from 0 to 4294967295 (see --help)\n"),
+            (["--seed", "1", "--replay", "2"], 2, "janken-play: --replay: --seed already names the match; "),
+            # It is the record that could not be written, as --help says of 1.
+            (["--record", "/nonexistent/dir/hands.txt", "-e", "1"], 1, "janken-play: --record: cannot write "),
+            (["stray"], 2, "janken-play: 'stray': no arguments are taken, only options (see --help)\n"),
         ]
-        for arguments, message in cases:
+        for arguments, status, message in cases:
             with self.subTest(arguments=arguments):
                 result = play(b"", *arguments)
-                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.returncode, status)
                 self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
+                # What the error offers as known, one enemy each, is taken.
+                self.assertNotIn(", all,", result.stderr.decode())
+        usage = play(b"", "--help").stdout.decode()
+        self.assertIn("1 when the record could not be\nwritten", usage)
+        self.assertIn("the one enemy played", usage)
+        self.assertIn("a POSIX shell reports 130 after\nCtrl+C", usage)
+
+
+class ReadmeSampleTest(unittest.TestCase):
+    def test_the_readmes_session_is_what_the_program_prints(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as text:
+            section = text.read().split("## janken-play: play it yourself", 1)[1]
+        block = section.split("\n```\n$ ", 1)[1].split("```\n", 1)[0]
+        command, shown = block.split("\n", 1)
+        keys, arguments = re.match(r"printf '(\w+)' \| \./build/janken-play (.*)$", command).groups()
+        with tempfile.TemporaryDirectory() as directory:
+            session = play(keys.encode(), *arguments.split(), cwd=directory)
+        self.assertEqual(session.returncode, 0, session.stderr)
+        self.assertEqual(session.stdout.decode(), shown)
+
+
+class RecordCommandTest(unittest.TestCase):
+    """The commands in the record and on the screen, pasted into a shell
+    from elsewhere, replay exactly what was played."""
+
+    def test_the_headers_replay_run_by_sh_from_elsewhere_gives_the_sessions_rounds(self):
+        enemies = ["markov", "command:env " + PATTERN_EXAMPLE]
+        for enemy in enemies:
+            with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as top:
+                directory = os.path.join(top, "it's a \"dir\"")
+                os.mkdir(directory)
+                session = play(ReplayTest.KEYS, "-e", enemy, "--replay", SEED, "--rounds", "3", "--games", "7",
+                               "--record", "my hands.txt", cwd=directory)
+                self.assertEqual(session.returncode, 0, session.stderr)
+                rounds = session_rounds(session.stdout.decode())
+                self.assertEqual([r[0] for r in rounds], [1, 2, 3])
+                lines = record_lines(os.path.join(directory, "my hands.txt"))
+                replay = lines[1].split("): ", 1)[1]
+                self.assertTrue(replay.startswith("janken-stats --replay %s " % SEED), replay)
+                self.assertEqual(run_by_shell(replay, "/"), rounds)
+                self.assertEqual(lines[-1], "# ended when played to the end: the replay above replays all of it.")
+                # The screen's suggestion works from where the session ran.
+                screen = session.stdout.decode()
+                suggestion = pasted_command(screen, "How every enemy would have done against them:\n")
+                self.assertIn("'recorded:my hands.txt'", suggestion)
+                every = subprocess.run(["/bin/sh", "-c", suggestion], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, cwd=directory, env=WITH_PROGRAMS, timeout=120)
+                self.assertEqual(every.returncode, 0, every.stderr)
+                self.assertIn(b"markov", every.stdout)
+                # And the one that plays the match again, keys from the record.
+                again = pasted_command(screen, "This match (clock second %s) again:\n" % SEED)
+                hands = "".join(line for line in lines if not line.startswith("#")).encode()
+                replayed = subprocess.run(["/bin/sh", "-c", again], input=hands,
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd="/",
+                                          env=WITH_PROGRAMS, timeout=60)
+                self.assertEqual(session_rounds(replayed.stdout.decode()), rounds)
+
+    def test_a_session_ended_early_says_where_and_its_last_line_replays_only_what_was_played(self):
+        # 3 rounds of 4 games; keys for fewer than 3 full rounds, and for none.
+        cases = [
+            # (keys, how it ended)
+            (b"rspsrpprsrpsq", "on q or Esc"),
+            (b"rspsrpprspp", "at the input's end"),
+            (b"rsq", "on q or Esc"),
+        ]
+        seen = set()
+        for keys, how in cases:
+            with self.subTest(keys=keys), tempfile.TemporaryDirectory() as directory:
+                record = os.path.join(directory, "hands.txt")
+                session = play(keys, "-e", "beat-last", "--replay", SEED, "--rounds", "3", "--games", "4",
+                               "--record", record)
+                self.assertEqual(session.returncode, 0, session.stderr)
+                screen = session.stdout.decode()
+                rounds = session_rounds(screen)
+                full = len(rounds)
+                seen.add(full > 0)
+                last = record_lines(record)[-1]
+                attempts = screen.split("Round %d\n" % (full + 1), 1)[1].count("\nYou: ")
+                self.assertTrue(last.startswith("# ended %s after %d full round%s and %d attempt%s of round %d"
+                                                % (how, full, "" if full == 1 else "s", attempts,
+                                                   "" if attempts == 1 else "s", full + 1)), last)
+                if full == 0:
+                    self.assertTrue(last.endswith("; no full round to replay."), last)
+                else:
+                    command = last.split("do not: ", 1)[1]
+                    self.assertIn(" --rounds %d " % full, command)
+                    self.assertEqual(run_by_shell(command, directory), rounds)
+        self.assertEqual(seen, {False, True})
 
 
 class ReplayTest(unittest.TestCase):
@@ -123,7 +297,7 @@ class ReplayTest(unittest.TestCase):
         for enemy in self.ENEMIES:
             with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as directory:
                 record = os.path.join(directory, "hands.txt")
-                session = play(self.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
+                session = play(self.KEYS, "-e", enemy, "--replay", SEED, "--rounds", "3", "--games", "7",
                                "--record", record)
                 self.assertEqual(session.returncode, 0, session.stderr)
                 rounds = session_rounds(session.stdout.decode())
@@ -153,7 +327,7 @@ class ProgramEnemyTest(unittest.TestCase):
         enemy = "command:" + PATTERN_EXAMPLE
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = play(ReplayTest.KEYS, "-e", enemy, "-s", SEED, "--rounds", "3", "--games", "7",
+            session = play(ReplayTest.KEYS, "-e", enemy, "--replay", SEED, "--rounds", "3", "--games", "7",
                            "--record", record, "--explain")
             self.assertEqual(session.returncode, 0, session.stderr)
             screen = session.stdout.decode()
@@ -172,7 +346,7 @@ class ProgramEnemyTest(unittest.TestCase):
         for enemy, keys, kept, message in cases:
             with self.subTest(enemy=enemy), tempfile.TemporaryDirectory() as directory:
                 record = os.path.join(directory, "hands.txt")
-                session = play(keys, "-e", enemy, "-s", SEED, "--record", record)
+                session = play(keys, "-e", enemy, "--replay", SEED, "--record", record)
                 self.assertEqual(session.returncode, 3, session.stderr)
                 self.assertIn(message, session.stderr.decode())
                 self.assertIn("the session ends here.\n", session.stderr.decode())
@@ -182,7 +356,7 @@ class ProgramEnemyTest(unittest.TestCase):
     def test_ctrl_c_at_the_terminal_ends_a_stubborn_program_too(self):
         marker = "janken-play-stubborn-%d" % os.getpid()
         session = PlayTerminal("-e", "command:%s %s stubborn - %s" % (sys.executable, MISBEHAVING, marker),
-                               "-s", SEED)
+                               "--replay", SEED)
         self.addCleanup(session.close)
         session.wait_for(PROMPT)
         session.press(b"r", 2)
@@ -199,8 +373,8 @@ class ProgramEnemyTest(unittest.TestCase):
 class PlayTerminal(PseudoTerminal):
     """janken-play at its own pseudo-terminal."""
 
-    def __init__(self, *arguments):
-        super().__init__([JANKEN_PLAY, *arguments])
+    def __init__(self, *arguments, columns=None):
+        super().__init__([JANKEN_PLAY, *arguments], columns=columns)
 
     def wait_for(self, text, count=1, timeout=10):
         deadline = time.monotonic() + timeout
@@ -219,6 +393,104 @@ class PlayTerminal(PseudoTerminal):
         return self.process.returncode
 
 
+class WidthTest(unittest.TestCase):
+    """Every line fits the terminal, wrapped between words: the words are
+    those of a session on a terminal wide enough for all."""
+
+    KEYS = b"rxsprzsp"
+
+    def session_at(self, columns, record):
+        arguments = ("-e", "counter-favourite", "--replay", SEED, "--rounds", "3", "--games", "3", "--explain",
+                     "--record", record)
+        if columns is None:
+            return play(self.KEYS + b"q", *arguments).stdout.decode()
+        session = PlayTerminal(*arguments, columns=columns)
+        self.addCleanup(session.close)
+        # "stops:" ends every prompt, and is never cut.
+        session.wait_for("stops: ")
+        for n, key in enumerate(self.KEYS):
+            os.write(session.master, bytes([key]))
+            session.wait_for("stops: ", n + 2)
+        os.write(session.master, b"q")
+        self.assertEqual(session.finish(), 0)
+        return session.screen.decode().replace("\r\n", "\n")
+
+    def test_lines_fit_80_and_40_columns_and_piped_output_80_breaking_only_between_words(self):
+        def words(screen):
+            # A command broken over lines marks each break with a backslash.
+            return [word for word in screen.split() if word != "\\"]
+
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "h.txt")
+            wide = self.session_at(400, record)
+            self.assertIn("Round 1, game 1 of 3: r rock, s scissors, p paper; q stops: ", wide)
+            for columns, limit in ((80, 80), (40, 40), (None, 80)):
+                with self.subTest(columns=columns):
+                    screen = self.session_at(columns, record)
+                    self.assertEqual(words(screen), words(wide))
+                    for line in screen.split("\n"):
+                        self.assertLessEqual(columns_of(line), limit, line)
+                    if limit == 80:
+                        # At 80, a prompt is one line.
+                        self.assertIn("\nRound 1, game 2 of 3: r rock, s scissors, p paper; q stops: ", screen)
+        usage = play(b"", "--help").stdout.decode()
+        for line in usage.split("\n"):
+            self.assertLessEqual(columns_of(line), 80, line)
+
+
+class StopAndContinueTest(unittest.TestCase):
+    # Runs the program in a process group of its own in the foreground of
+    # the terminal, as a shell with job control does, so that Ctrl+Z stops
+    # it (a session leader's group would be orphaned, where it does not).
+    JOB = """
+import os, signal, sys
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    os.tcsetpgrp(0, os.getpgrp())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+sys.stderr.write("%d\\n" % pid)
+sys.stderr.flush()
+_, status = os.waitpid(pid, 0)
+sys.exit(os.waitstatus_to_exitcode(status) & 0xFF)
+"""
+
+    def test_after_a_stop_and_a_continue_the_keys_are_unechoed_again_and_the_prompt_is_back(self):
+        session = PseudoTerminal([sys.executable, "-c", self.JOB, JANKEN_PLAY, "-e", "rock", "--replay", SEED])
+        self.addCleanup(session.close)
+        player = int(session.process.stderr.readline())
+        self.addCleanup(lambda: subprocess.run(["kill", "-KILL", str(player)], stderr=subprocess.DEVNULL))
+        terminal = PlayTerminal.__new__(PlayTerminal)
+        terminal.__dict__ = session.__dict__
+        terminal.wait_for(PROMPT)
+        terminal.press(b"p", 2)
+        os.kill(player, signal.SIGTSTP)
+        deadline = time.monotonic() + 10
+        while self.state_of(player) != "T":
+            self.assertLess(time.monotonic(), deadline, "never stopped")
+            time.sleep(0.02)
+        # Stopped, the terminal is as the shell left it.
+        self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+        os.kill(player, signal.SIGCONT)
+        terminal.wait_for(PROMPT, 3)
+        self.assertFalse(termios.tcgetattr(session.terminal)[3] & (termios.ECHO | termios.ICANON))
+        terminal.press(b"s", 4)
+        screen = session.screen.decode()
+        # The redrawn prompt, then the key taken without echo.
+        self.assertIn("q stops: \r\nRound 1, game 2 of 30: r rock, s scissors, p paper; q stops: \r\n"
+                      "You: scissors (チョキ)", screen)
+        os.write(session.master, b"q")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
+
+    @staticmethod
+    def state_of(pid):
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+
+
 class TerminalSessionTest(unittest.TestCase):
     def play_keys(self, keys, last):
         """Presses each of `keys` at a fresh session of least-two, then `last`,
@@ -226,7 +498,7 @@ class TerminalSessionTest(unittest.TestCase):
         its exit status and the hands of its record."""
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = PlayTerminal("-e", "least-two", "-s", SEED, "--record", record)
+            session = PlayTerminal("-e", "least-two", "--replay", SEED, "--record", record)
             self.addCleanup(session.close)
             session.wait_for(PROMPT)
             lflag = termios.tcgetattr(session.terminal)[3]
@@ -263,10 +535,45 @@ class TerminalSessionTest(unittest.TestCase):
         self.assertEqual((status, hands), (-signal.SIGINT, "rpsrr"))
         self.assertEqual(termios.tcgetattr(session.terminal), session.settings_before)
 
+    def test_a_signal_says_where_the_record_is_and_its_last_line_replays_the_full_rounds(self):
+        for how in ("ctrl-c", signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(how=how), tempfile.TemporaryDirectory() as directory:
+                record = os.path.join(directory, "hands.txt")
+                session = PlayTerminal("-e", "least-two", "--replay", SEED, "--rounds", "3", "--games", "2",
+                                       "--record", record)
+                self.addCleanup(session.close)
+                session.wait_for(PROMPT)
+                # Until round 2 has begun, and one attempt more.
+                presses = 1
+                for key in b"rspsrpsrps":
+                    presses += 1
+                    session.press(bytes([key]), presses)
+                    if "Round 2\r\n" in session.screen.decode():
+                        break
+                session.press(b"r", presses + 1)
+                if how == "ctrl-c":
+                    os.write(session.master, b"\x03")
+                    expected = -signal.SIGINT
+                else:
+                    os.kill(session.process.pid, how)
+                    expected = -how
+                self.assertEqual(session.finish(), expected)
+                errors = session.process.stderr.read().decode()
+                self.assertEqual(errors, "\njanken-play: interrupted; your hands are kept in %s, whose last line "
+                                 "says where the session ended.\n" % record)
+                screen = session.screen.decode().replace("\r\n", "\n")
+                rounds = session_rounds(screen)
+                attempts = screen.split("Round 2\n", 1)[1].count("\nYou: ")
+                last = record_lines(record)[-1]
+                self.assertTrue(last.startswith("# ended by a signal (Ctrl+C, a kill or a hang-up) after 1 full "
+                                                "round and %d attempt%s of round 2; " %
+                                                (attempts, "" if attempts == 1 else "s")), last)
+                self.assertEqual(run_by_shell(last.split("do not: ", 1)[1], directory), rounds)
+
     def test_a_whole_session_at_the_terminal_replays_to_its_rounds(self):
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "hands.txt")
-            session = PlayTerminal("-e", "counter-favourite", "-s", SEED, "--rounds", "2", "--games", "3",
+            session = PlayTerminal("-e", "counter-favourite", "--replay", SEED, "--rounds", "2", "--games", "3",
                                    "--record", record)
             self.addCleanup(session.close)
             session.wait_for(PROMPT)

@@ -9,14 +9,18 @@ import os
 import resource
 import select
 import signal
+import struct
 import subprocess
 import termios
 import time
 
 
 class PseudoTerminal:
-    def __init__(self, argv, stdin=None, env=None, ignore_hangup=False, typed_before_start=b""):
+    def __init__(self, argv, stdin=None, env=None, ignore_hangup=False, typed_before_start=b"", columns=None,
+                 cwd=None):
         self.master, self.terminal = os.openpty()
+        if columns is not None:
+            fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         self.settings_before = termios.tcgetattr(self.terminal)
         self.screen = b""
         # Keys already queued when the program starts, as when a person
@@ -37,6 +41,7 @@ class PseudoTerminal:
             stderr=subprocess.PIPE,
             preexec_fn=become_terminal_session,
             env=env,
+            cwd=cwd,
         )
 
     def close(self):

@@ -337,7 +337,7 @@ class CommandLineErrorTest(unittest.TestCase):
                 self.assertIn(named, message)
 
     def test_help_and_version(self):
-        self.assertIn(b"--replay=S", stats("--help").stdout)
+        self.assertIn(b"--replay=SECOND", stats("--help").stdout)
         self.assertRegex(stats("--version").stdout.decode(), r"^janken-stats \d+\.\d+\.\d+\n$")
 
     def test_unwritable_output_is_reported(self):

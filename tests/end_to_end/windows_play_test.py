@@ -30,7 +30,7 @@ def run(program, *arguments, keys=b"", cwd=None):
 class WindowsPlayTest(unittest.TestCase):
     def test_a_piped_session_records_hands_that_replay_to_its_rounds(self):
         with tempfile.TemporaryDirectory() as directory:
-            status, screen, errors = run(JANKEN_PLAY, "-e", "least-two", "-s", "1767225600", "--rounds", "2",
+            status, screen, errors = run(JANKEN_PLAY, "-e", "least-two", "--replay", "1767225600", "--rounds", "2",
                                          "--games", "4", "--record", "hands.txt",
                                          keys=b"rspprrsgc1p2r3sprrsp" * 2, cwd=directory)
             self.assertEqual(status, 0, errors)
@@ -49,7 +49,7 @@ class WindowsPlayTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             main, terminal = pty.openpty()
             process = subprocess.Popen(
-                [WINE, JANKEN_PLAY, "-e", "counter-favourite", "-s", "1767225600", "--rounds", "1", "--games",
+                [WINE, JANKEN_PLAY, "-e", "counter-favourite", "--replay", "1767225600", "--rounds", "1", "--games",
                  "3", "--record", "hands.txt"],
                 stdin=terminal, stdout=terminal, stderr=terminal, cwd=directory,
                 env=dict(os.environ, WINEDEBUG="-all"), start_new_session=True)
@@ -68,8 +68,7 @@ class WindowsPlayTest(unittest.TestCase):
                             return
 
             try:
-                # The console wraps lines at 80 columns: the prompt's start.
-                read_until(b"Your hand: r rock")
+                read_until(b"q stops: ")
                 for key, shown in ((b"r", b"You win this game."), (b"x", b"'x' is not a hand"),
                                    (b"s", "You: scissors (チョキ)".encode())):
                     os.write(main, key)

@@ -1,0 +1,125 @@
+#include "play/session_record.h"
+
+#include <time.h>
+
+#include <filesystem>
+
+#include "console/interrupt.h"
+#include "console/shell_word.h"
+#include "match/match_record.h"
+
+static std::string absolutePath(const std::string &path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(path), error);
+    return error ? path : absolute.u8string();
+}
+
+static std::string plural(int64_t count, const char *noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string SessionCommands::playAgain() const
+{
+    std::string command = "janken-play --replay " + std::to_string(second) + " --enemy " + enemyWord;
+    if (rounds != ROUND_COUNT)
+        command += " --rounds " + std::to_string(rounds);
+    if (games != GAMES_PER_ROUND)
+        command += " --games " + std::to_string(games);
+    return command;
+}
+
+std::string SessionCommands::replay(int32_t replayed, const std::string &record) const
+{
+    return "janken-stats --replay " + std::to_string(second) + " --enemy " + enemyWord + " --rounds " +
+           std::to_string(replayed) + " --games " + std::to_string(games) + " --player " + record;
+}
+
+std::string enemyWord(const Contender &enemy)
+{
+    static const std::string RECORDED = "recorded:";
+    if (enemy.name.compare(0, RECORDED.size(), RECORDED) == 0)
+        return shellWord(RECORDED + absolutePath(enemy.name.substr(RECORDED.size())));
+    return shellWord(enemy.name);
+}
+
+std::string recordWord(const std::string &path)
+{
+    return shellWord("recorded:" + path);
+}
+
+SessionRecord *SessionRecord::open(const std::string &path, const SessionCommands &commands, const std::string &enemy)
+{
+    FILE *file = fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return nullptr;
+    SessionRecord *record = new SessionRecord(file, commands, recordWord(absolutePath(path)));
+    char date[32] = "";
+    const time_t now = time(nullptr);
+    const struct tm *utc = gmtime(&now);
+    if (utc != nullptr)
+        strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", utc);
+    fprintf(file,
+            "# janken-play record: enemy %s, clock second %lu, %s of %s, %s\n"
+            "# replay (all of it, if played to the end; the last line says where it ended): %s\n"
+            "# play the same match again: %s\n",
+            enemy.c_str(), static_cast<unsigned long>(commands.second), plural(commands.rounds, "round").c_str(),
+            plural(commands.games, "game").c_str(), date,
+            commands.replay(commands.rounds, record->recordWord_).c_str(), commands.playAgain().c_str());
+    record->failed_ = fflush(file) != 0;
+    record->standing(0, 0);
+    return record;
+}
+
+SessionRecord::~SessionRecord()
+{
+    if (file_ != nullptr) {
+        clearInterruptFileText();
+        fclose(file_);
+    }
+}
+
+void SessionRecord::addHand(Hand hand)
+{
+    if (failed_)
+        return;
+    fprintf(file_, "%c\n", "rsp"[hand]);
+    failed_ = fflush(file_) != 0;
+}
+
+std::string SessionRecord::endLine(const char *how) const
+{
+    std::string line = std::string("# ended ") + how + " after " + plural(fullRounds_, "full round") + " and " +
+                       plural(attemptsOfRound_, "attempt") + " of round " + std::to_string(fullRounds_ + 1);
+    if (fullRounds_ == 0)
+        return line + "; no full round to replay.\n";
+    return line + "; the full rounds replay, the attempts after them do not: " +
+           commands_.replay(fullRounds_, recordWord_) + "\n";
+}
+
+void SessionRecord::standing(int32_t fullRounds, int32_t attemptsOfRound)
+{
+    fullRounds_ = fullRounds;
+    attemptsOfRound_ = attemptsOfRound;
+    const std::string line = endLine("by a signal (Ctrl+C, a kill or a hang-up)");
+    setInterruptFileText(fileno(file_), line.data(), line.size());
+}
+
+bool SessionRecord::finish(Ending ending)
+{
+    clearInterruptFileText();
+    if (!failed_) {
+        if (ending == EndedPlayed)
+            fprintf(file_, "# ended when played to the end: the replay above replays all of it.\n");
+        else
+            fputs(endLine(ending == EndedQuit ? "on q or Esc" : ending == EndedInput ? "at the input's end"
+                                                                                    : "when the enemy failed")
+                      .c_str(),
+                  file_);
+    }
+    const bool closed = fclose(file_) == 0;
+    file_ = nullptr;
+    failed_ = failed_ || !closed;
+    return !failed_;
+}
