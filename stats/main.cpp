@@ -37,9 +37,9 @@ static bool useColor(ColorChoice choice, bool toTerminal)
     return toTerminal && (noColor == nullptr || *noColor == '\0');
 }
 
-// `toTerminal`: whether standard output was a terminal when the program
-// started, before a console relay took its place.
-static int run(int argc, char **argv, bool toTerminal)
+// `toTerminal` and `width`: whether standard output was a terminal when
+// the program started, before a console relay took its place, and its width.
+static int run(int argc, char **argv, bool toTerminal, int width)
 {
     StatsOptions options;
     std::string error;
@@ -56,6 +56,8 @@ static int run(int argc, char **argv, bool toTerminal)
     case ParseRun:
         break;
     }
+    for (const std::string &warning : options.warnings)
+        fprintf(stderr, "janken-stats: warning: %s\n", warning.c_str());
 
     const OutputFormat format =
         options.formatGiven ? options.format : toTerminal ? FormatTable : FormatCsv;
@@ -124,7 +126,7 @@ static int run(int argc, char **argv, bool toTerminal)
     if (options.perMatch)
         endMatchRows(&rows);
     else
-        printFigures(stdout, format, useColor(options.color, toTerminal), plan, tallies);
+        printFigures(stdout, format, useColor(options.color, toTerminal), width, plan, tallies);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, plan, tallies);
@@ -142,8 +144,10 @@ static int run(int argc, char **argv, bool toTerminal)
 int main(int argc, char **argv)
 {
     const bool toTerminal = streamIsTerminal(stdout);
+    // A terminal that does not say its width, and any file, get 80 columns.
+    const int columns = toTerminal ? terminalColumns(stdout) : 0;
     startUtf8Output();
-    const int status = run(argc, argv, toTerminal);
+    const int status = run(argc, argv, toTerminal, columns > 0 ? columns : 80);
     finishUtf8Output();
     return status;
 }

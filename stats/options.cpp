@@ -30,8 +30,9 @@ const char USAGE[] =
     "      --games=N      games a round, 1 to 100 (default: 30)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
     "                     csv otherwise)\n"
-    "      --per-match    a row for every match (csv or json) instead of the\n"
-    "                     figures: its clock second and per-round results\n"
+    "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
+    "                     instead of the figures: its clock second and\n"
+    "                     per-round results\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, which honours NO_COLOR)\n"
@@ -163,13 +164,18 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             addContenders(optarg, EnemySide, &options->enemies, &listError);
             break;
         case 'e':
-        case 'p':
+        case 'p': {
+            const char *name = option == 'e' ? "--enemy: " : "--player: ";
+            std::vector<std::string> warnings;
             if (!addContenders(optarg, option == 'e' ? EnemySide : PlayerSide,
-                               option == 'e' ? &options->enemies : &options->players, &listError)) {
-                *error = std::string(option == 'e' ? "--enemy: " : "--player: ") + listError;
+                               option == 'e' ? &options->enemies : &options->players, &listError, &warnings)) {
+                *error = name + listError;
                 return ParseError;
             }
+            for (const std::string &warning : warnings)
+                options->warnings.push_back(name + warning);
             break;
+        }
         case 'm':
             if (!parseCount(optarg, 1, MAX_MATCHES, &value)) {
                 *error = "--matches: " + quoted(optarg) + " is not a count from 1 to 100000000";
@@ -270,6 +276,10 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *error = std::string("--replay: replays one match, so ") + clash + " does not apply";
             return ParseError;
         }
+    }
+    if (options->perMatch && options->formatGiven && options->format == FormatTable) {
+        *error = "--per-match: lists matches as csv or json, so --format table does not apply";
+        return ParseError;
     }
     if (options->perMatch && !options->svgPath.empty()) {
         *error = "--per-match: lists matches, not figures, so --svg does not apply";

@@ -29,6 +29,8 @@ struct StatsOptions {
     ColorChoice color;
     int32_t jobs;  // 0 until given: one per core
     ProgramLimits limits;
+    // Lines for standard error that do not stop the run, each naming its option.
+    std::vector<std::string> warnings;
 };
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };

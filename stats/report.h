@@ -10,13 +10,13 @@
 #include "stats/run.h"
 
 // The figures of a run: a table for one player, a cross-table for several,
-// or a row a pairing in CSV and JSON.
-void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &plan,
+// or a row a pairing in CSV and JSON. The cross-table fits `width` columns.
+void printFigures(FILE *out, OutputFormat format, bool color, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
-void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 // A row for every match, as the run plays them (CSV or JSON).
 struct MatchRows {
