@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "stats/options.h"
@@ -40,7 +41,17 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
 // Under a table, the pairings whose programs forfeited matches, if any.
 void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
-// The cross-table as a self-contained SVG heat map.
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+// A row of the heat map: its enemy, and a note written beside it (a rank,
+// an interval), "" for none.
+struct HeatMapRow {
+    size_t enemy;
+    std::string note;
+};
+
+// The cross-table as a self-contained SVG heat map, its rows in the order
+// of `rows` (empty: every enemy in the run's order, without notes); the
+// picture is sized to hold all its texts.
+void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                  const std::vector<HeatMapRow> &rows = {});
 
 #endif
