@@ -38,38 +38,6 @@ static std::vector<std::string> shortNames(const std::vector<Contender> &players
     return distinctWithin(names, SHORT_NAME_WIDTH);
 }
 
-// "short = label" for each name that the table shows shortened, and the
-// command of each program.
-static void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> &rowLabels,
-                        const SideNames &enemies, const std::vector<std::string> &columnNames,
-                        const SideNames &players, size_t width)
-{
-    std::vector<std::string> shortened, programs;
-    for (size_t e = 0; e < plan.enemies.size(); ++e) {
-        if (rowLabels[e] != enemies.labels[e])
-            shortened.push_back(rowLabels[e] + " = " + enemies.labels[e]);
-        if (!plan.enemies[e].command().empty())
-            programs.push_back("  " + enemies.labels[e] + ": '" + plan.enemies[e].command() + "'\n");
-    }
-    std::vector<std::string> columns;
-    for (size_t p = 0; p < plan.players.size(); ++p) {
-        if (columnNames[p] != players.labels[p])
-            columns.push_back(columnNames[p] + " = " + players.labels[p]);
-        if (!plan.players[p].command().empty())
-            programs.push_back("  " + players.labels[p] + ": '" + plan.players[p].command() + "'\n");
-    }
-    if (!shortened.empty())
-        fputs(("\n" + wrappedList("Enemies: ", shortened, width)).c_str(), out);
-    if (!columns.empty())
-        fputs(((shortened.empty() ? "\n" : "") + wrappedList("Players: ", columns, width)).c_str(), out);
-    if (!programs.empty())
-        fputs((shortened.empty() && columns.empty() ? "\nPrograms, each with its command:\n"
-                                                    : "Programs, each with its command:\n"),
-              out);
-    for (const std::string &program : programs)
-        fputs(program.c_str(), out);
-}
-
 static std::string cellText(const PairingTally &tally, const PairingFigures &f)
 {
     char text[32];
@@ -129,7 +97,7 @@ void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, cons
         }
     }
 
-    printLegend(out, plan, rowLabels, enemyNames, names, playerNames, static_cast<size_t>(width));
+    printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
     std::vector<EnemySummary> summaries;
     for (size_t e = 0; e < plan.enemies.size(); ++e) {

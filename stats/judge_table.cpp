@@ -78,6 +78,8 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
                 "1.500");
     }
 
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
+
     fprintf(out, "\nThe interval is Wilson's on the games divided by the design effect, the\n"
                  "spread of the per-match win rates against a binomial's (never below 1), so\n"
                  "that the match, not the game, is the unit of independence. The sd is the\n"

@@ -14,6 +14,7 @@
 #include "stats/progress.h"
 #include "stats/report.h"
 #include "stats/run.h"
+#include "stats/text_cells.h"
 
 // Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
@@ -111,13 +112,15 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
     endProgress(&progress);
     bool stopped = false;
+    const SideNames enemyNames = sideNames(plan.enemies);
+    const SideNames playerNames = sideNames(plan.players);
     for (const PairingTally &tally : tallies) {
         if (!tally.stopped)
             continue;
         stopped = true;
         fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
-                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
-                plan.players[static_cast<size_t>(tally.player)].label().c_str(), MAX_FORFEITS_IN_A_ROW,
+                enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                playerNames.labels[static_cast<size_t>(tally.player)].c_str(), MAX_FORFEITS_IN_A_ROW,
                 tally.lastForfeit.c_str());
     }
     for (const std::string &notice : notices)

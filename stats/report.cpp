@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include "stats/data_rows.h"
 #include "stats/pairing_figures.h"
 #include "stats/text_cells.h"
@@ -112,6 +114,41 @@ void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTall
                 enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
                 players.labels[static_cast<size_t>(tally.player)].c_str(), static_cast<long long>(tally.forfeits),
                 tally.stopped ? ", and the pairing was stopped" : "", tally.lastForfeit.c_str());
+    }
+}
+
+void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> &rowLabels,
+                 const std::vector<std::string> &columnNames, size_t width)
+{
+    const SideNames enemies = sideNames(plan.enemies);
+    const SideNames players = sideNames(plan.players);
+    std::vector<std::string> shortened, programs;
+    for (size_t e = 0; e < plan.enemies.size(); ++e) {
+        if (rowLabels[e] != enemies.labels[e])
+            shortened.push_back(rowLabels[e] + " = " + enemies.labels[e]);
+        if (!plan.enemies[e].command().empty())
+            programs.push_back("  " + enemies.labels[e] + ": '" + plan.enemies[e].command() + "'\n");
+    }
+    std::vector<std::string> columns;
+    for (size_t p = 0; p < plan.players.size(); ++p) {
+        if (columnNames[p] != players.labels[p])
+            columns.push_back(columnNames[p] + " = " + players.labels[p]);
+        if (!plan.players[p].command().empty())
+            programs.push_back("  " + players.labels[p] + ": '" + plan.players[p].command() + "'\n");
+    }
+    if (!shortened.empty())
+        fputs(("\n" + wrappedList("Enemies: ", shortened, width)).c_str(), out);
+    if (!columns.empty())
+        fputs(((shortened.empty() ? "\n" : "") + wrappedList("Players: ", columns, width)).c_str(), out);
+    if (!programs.empty())
+        fputs((shortened.empty() && columns.empty() ? "\nPrograms, each with its command:\n"
+                                                    : "Programs, each with its command:\n"),
+              out);
+    // A program on both sides is listed once.
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (std::find(programs.begin(), programs.begin() + static_cast<long>(i), programs[i]) ==
+            programs.begin() + static_cast<long>(i))
+            fputs(programs[i].c_str(), out);
     }
 }
 

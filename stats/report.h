@@ -38,6 +38,12 @@ void endMatchRows(MatchRows *rows);
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
                  const std::vector<std::vector<RoundResult>> &pairings, const std::vector<std::string> &forfeits);
 
+// Under a table whose rows and columns show `rowLabels` and `columnNames`:
+// "short = label" for each that is shortened, and the command of each
+// program, in lines of at most `width` columns.
+void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> &rowLabels,
+                 const std::vector<std::string> &columnNames, size_t width);
+
 // Under a table, the pairings whose programs forfeited matches, if any.
 void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 

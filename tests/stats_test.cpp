@@ -351,3 +351,38 @@ TEST(CrossTableTest, BlocksFitTheWidth)
         EXPECT_EQ(widest, std::min<size_t>(expected, 12u)) << width;
     }
 }
+
+TEST(HeatMapTest, RowsComeInTheOrderGivenWithTheirNotes)
+{
+    ProgramField field("rock,paper", {});
+    std::string error;
+    ASSERT_TRUE(addContenders("rock,paper", PlayerSide, &field.plan.players, &error));
+    const auto enemyRows = [](const std::string &svg) {
+        std::vector<std::string> names;
+        const std::string mark = "class=\"enemy\"";
+        for (size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+            const size_t start = svg.find('>', at) + 1;
+            names.push_back(svg.substr(start, svg.find('<', start) - start));
+        }
+        return names;
+    };
+    const std::string plain = printed([&](FILE *out) { writeHeatMap(out, field.plan, field.tallies); });
+    EXPECT_EQ(enemyRows(plain), (std::vector<std::string>{"2 counter-favourite", "markov"}));
+    EXPECT_EQ(plain.find("class=\"note\""), std::string::npos);
+
+    const std::string ordered = printed([&](FILE *out) {
+        writeHeatMap(out, field.plan, field.tallies, {{1, "1. 52.0-61.3%"}, {0, ""}});
+    });
+    EXPECT_EQ(enemyRows(ordered), (std::vector<std::string>{"markov", "2 counter-favourite"}));
+    EXPECT_NE(ordered.find("class=\"note\" x="), std::string::npos);
+    EXPECT_NE(ordered.find(">1. 52.0-61.3%</text>"), std::string::npos);
+    // Each row's cells are its own enemy's, wherever the row stands: the
+    // markov cells now come first, above the counter-favourite's.
+    const auto cellTop = [&](const std::string &enemy) {
+        const size_t cell = ordered.find("data-enemy=\"" + enemy + "\" data-player=\"rock\"");
+        EXPECT_NE(cell, std::string::npos) << enemy;
+        return atoi(ordered.c_str() + ordered.find(" y=\"", cell) + 4);
+    };
+    EXPECT_LT(cellTop("markov"), cellTop("counter-favourite"));
+    EXPECT_LT(ordered.find("data-enemy=\"markov\""), ordered.find("data-enemy=\"counter-favourite\""));
+}
