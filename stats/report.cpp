@@ -186,8 +186,8 @@ void printFigures(FILE *out, OutputFormat format, bool color, int width, const R
     printRows(out, format, rows);
 }
 
-static DataRow matchRow(const RunPlan &plan, const PairingTally &tally, int64_t match, uint32_t second,
-                        const RoundResult *rounds, const char *forfeit)
+static DataRow matchRow(const MatchRows &rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
+                        uint32_t second, const RoundResult *rounds, const char *forfeit)
 {
     std::vector<long long> enemyWins, playerWins, undecided;
     for (int32_t round = 0; rounds != nullptr && round < plan.rounds; ++round) {
@@ -195,7 +195,8 @@ static DataRow matchRow(const RunPlan &plan, const PairingTally &tally, int64_t 
         playerWins.push_back(rounds[round].playerWins);
         undecided.push_back(rounds[round].undecidedGames);
     }
-    DataRow row = pairingNames(plan, tally);
+    const size_t e = static_cast<size_t>(tally.enemy), p = static_cast<size_t>(tally.player);
+    DataRow row = sideFields(plan.enemies[e], rows.enemyNames[e], plan.players[p], rows.playerNames[p]);
     const DataRow results = {
         countField("match", match),
         countField("second", second),
@@ -220,7 +221,13 @@ void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format)
 void printMatchRow(MatchRows *rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
                    uint32_t second, const RoundResult *rounds, const char *forfeit)
 {
-    const DataRow row = matchRow(plan, tally, match, second, rounds, forfeit);
+    // A program's name comes with its handshake, so a run with programs
+    // looks the names up again for every row.
+    if (rows->printed == 0 || planHasPrograms(plan)) {
+        rows->enemyNames = distinctNames(plan.enemies);
+        rows->playerNames = distinctNames(plan.players);
+    }
+    const DataRow row = matchRow(*rows, plan, tally, match, second, rounds, forfeit);
     if (rows->format == FormatCsv) {
         if (rows->printed == 0)
             printCsvHeader(rows->out, row);

@@ -24,6 +24,9 @@ struct MatchRows {
     FILE *out;
     OutputFormat format;
     int64_t printed;
+    // The sides' names, kept while no program can change its own.
+    std::vector<std::string> enemyNames;
+    std::vector<std::string> playerNames;
 };
 
 void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format);
