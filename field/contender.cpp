@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "field/recorded_hands.h"
 #include "match/match_record.h"
 
@@ -100,6 +102,28 @@ bool addItem(const std::string &item, Side side, std::vector<Contender> *contend
     return true;
 }
 
+// Whether `piece` (what follows a comma) reads as a list's next item.
+bool looksLikeAnItem(const std::string &piece, Side side)
+{
+    if (piece.compare(0, sizeof COMMAND_PREFIX - 1, COMMAND_PREFIX) == 0 ||
+        piece.compare(0, sizeof RECORDED_PREFIX - 1, RECORDED_PREFIX) == 0)
+        return true;
+    const std::string word = piece.substr(0, piece.find(','));
+    return word == "all" || (side == EnemySide && findName(ENEMY_TYPES, word) != nullptr) ||
+           findName(FIELD_STRATEGIES, word) != nullptr;
+}
+
+std::string commaWarning(const char *item, Side side)
+{
+    for (const char *comma = strchr(item, ','); comma != nullptr; comma = strchr(comma + 1, ',')) {
+        if (looksLikeAnItem(comma + 1, side))
+            return "'" + std::string(item) + "' is one program, run as '" +
+                   std::string(item + sizeof COMMAND_PREFIX - 1) +
+                   "': command:CMD takes the rest of the argument; give each program an option of its own";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 Strategy Contender::strategy() const
@@ -112,13 +136,47 @@ Strategy Contender::strategy() const
     return strategy;
 }
 
-std::string Contender::label() const
+std::string Contender::shownName() const
 {
-    if (isEnemyTypeKind(kind))
-        return std::to_string(kind) + " " + name;
     if (program)
         return program->name() == program->command() ? name : program->name();
     return name;
+}
+
+std::string Contender::command() const
+{
+    return program ? program->command() : std::string();
+}
+
+std::string Contender::label() const
+{
+    return numberedLabel(*this, shownName());
+}
+
+std::string numberedLabel(const Contender &contender, const std::string &name)
+{
+    return isEnemyTypeKind(contender.kind) ? std::to_string(contender.kind) + " " + name : name;
+}
+
+std::vector<std::string> distinctNames(const std::vector<Contender> &side)
+{
+    std::vector<std::string> shown, names;
+    for (const Contender &contender : side)
+        shown.push_back(contender.shownName());
+    const auto taken = [&](const std::string &name) {
+        return std::find(names.begin(), names.end(), name) != names.end() ||
+               std::find(shown.begin(), shown.end(), name) != shown.end();
+    };
+    for (const std::string &name : shown) {
+        std::string distinct = name;
+        // A later name of its own is not taken from it: only earlier ones count.
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            for (int n = 2; taken(distinct = name + "#" + std::to_string(n)); ++n) {
+            }
+        }
+        names.push_back(distinct);
+    }
+    return names;
 }
 
 std::vector<Contender> allContenders(Side side)
@@ -157,7 +215,8 @@ bool contenderOfName(const std::string &name, Side side, Contender *contender, s
     return true;
 }
 
-bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error)
+bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error,
+                   std::vector<std::string> *warnings)
 {
     const char *rest = list;
     for (;;) {
@@ -175,6 +234,9 @@ bool addContenders(const char *list, Side side, std::vector<Contender> *contende
                 *error = "'" + std::string(rest) + "' names no command";
                 return false;
             }
+            const std::string warning = commaWarning(rest, side);
+            if (warnings != nullptr && !warning.empty())
+                warnings->push_back(warning);
             addOnce(contenders,
                     Contender{rest, StrategyExternal, nullptr, std::make_shared<ProgramIdentity>(command)});
             return true;

@@ -19,10 +19,20 @@ struct Contender {
 
     // For StrategyExternal, without its player: each worker runs its own.
     Strategy strategy() const;
-    // The name with the enemy type's number in front, "3 balanced"; for a
-    // program, the name it gave.
+    // The name it goes by: its own, or for a program the name it gave.
+    std::string shownName() const;
+    // What a program runs, "" for a built-in strategy or a recorded file.
+    std::string command() const;
+    // The shown name with the enemy type's number in front, "3 balanced".
     std::string label() const;
 };
+
+// The shown names of one side's contenders, told apart: a name that an
+// earlier one already goes by gets "#2", "#3" after it.
+std::vector<std::string> distinctNames(const std::vector<Contender> &side);
+
+// `name` (one of distinctNames) as a row shows it: an enemy type's number in front.
+std::string numberedLabel(const Contender &contender, const std::string &name);
 
 enum Side { EnemySide, PlayerSide };
 
@@ -30,7 +40,11 @@ enum Side { EnemySide, PlayerSide };
 // side: names or enemy type numbers, `all`, or `recorded:FILE` (taken
 // whole to the end of the argument), or `command:CMD` (the same). Each strategy is added once. On
 // failure, `error` holds a one-line message naming the item or the file.
-bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error);
+// A `command:` item whose command holds a comma followed by a strategy's
+// name, `command:` or `recorded:` was likely meant as two items: it is
+// still taken whole, and `warnings` (when given) gets a line that says so.
+bool addContenders(const char *list, Side side, std::vector<Contender> *contenders, std::string *error,
+                   std::vector<std::string> *warnings = nullptr);
 
 // The one strategy that `name` names, as Contender::name spells it,
 // without reading a recorded file or starting a program: for a run put

@@ -22,7 +22,7 @@ static const char USAGE[] =
     "is janken's.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n";
+    "  -V, --version  show the version and exit\n";
 
 struct ConvertedOutput {
     ShiftJisToUtf8 *converter;
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
             fputs(USAGE, stdout);
             return 0;
         }
-        if (strcmp(argv[i], "--version") == 0) {
+        if (strcmp(argv[i], "-V") == 0 || strcmp(argv[i], "--version") == 0) {
             printf("janken-utf8 %s\n", JANKEN_VERSION);
             return 0;
         }

@@ -1,5 +1,6 @@
 // Every enemy against every player: a cell a pairing, in blocks of players
-// that fit 80 columns, and the enemies ranked by their mean over the field.
+// that fit the terminal's width, and the enemies ranked by their mean over
+// the field.
 
 #include <algorithm>
 
@@ -8,18 +9,19 @@
 
 static const int NAME_WIDTH = 19;
 static const int CELL_WIDTH = 12;
-static const int CELLS_A_BLOCK = (80 - NAME_WIDTH) / CELL_WIDTH;
 static const size_t SHORT_NAME_WIDTH = CELL_WIDTH - 2;
 
 // A player's name short enough for a column: as it is when it fits, else
-// the initials of its words, or "rec" and a number for a recorded file.
-static std::vector<std::string> shortNames(const std::vector<Contender> &players)
+// the initials of its words, or "rec" and a number for a recorded file;
+// names still alike get a number.
+static std::vector<std::string> shortNames(const std::vector<Contender> &players,
+                                           const std::vector<std::string> &labels)
 {
     std::vector<std::string> names;
     int recorded = 0;
-    for (const Contender &player : players) {
-        std::string name = player.label();
-        if (player.kind == StrategyRecorded)
+    for (size_t p = 0; p < players.size(); ++p) {
+        std::string name = labels[p];
+        if (players[p].kind == StrategyRecorded)
             name = "rec" + std::to_string(++recorded);
         else if (name.size() > SHORT_NAME_WIDTH) {
             std::string initials;
@@ -29,11 +31,11 @@ static std::vector<std::string> shortNames(const std::vector<Contender> &players
                     initials += c;
                 wordStart = c == '-';
             }
-            name = initials.substr(0, SHORT_NAME_WIDTH);
+            name = initials;
         }
         names.push_back(name);
     }
-    return names;
+    return distinctWithin(names, SHORT_NAME_WIDTH);
 }
 
 static std::string cellText(const PairingTally &tally, const PairingFigures &f)
@@ -57,8 +59,9 @@ struct EnemySummary {
     bool any;
 };
 
-void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
+    const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
     fprintf(out, "%s of %s of %s for each pairing;\ncells: the enemy's win rate, %%.\n",
             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
@@ -67,19 +70,22 @@ void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vect
     fprintf(out, "+ the enemy wins, - it loses, = even: its 95%% interval (by match) above,\n"
                  "below or around one half. uN: N games undecided after 1000 draws.\n");
 
-    const std::vector<std::string> names = shortNames(plan.players);
+    const SideNames enemyNames = sideNames(plan.enemies);
+    const SideNames playerNames = sideNames(plan.players);
+    const std::vector<std::string> rowLabels = distinctWithin(enemyNames.labels, NAME_WIDTH);
+    const std::vector<std::string> names = shortNames(plan.players, playerNames.labels);
     std::vector<PairingFigures> figures;
     for (const PairingTally &tally : tallies)
         figures.push_back(figuresOf(plan, tally));
 
-    for (size_t first = 0; first < players; first += CELLS_A_BLOCK) {
-        const size_t last = std::min(players, first + CELLS_A_BLOCK);
+    for (size_t first = 0; first < players; first += cellsABlock) {
+        const size_t last = std::min(players, first + cellsABlock);
         fprintf(out, "\n%-*s", NAME_WIDTH, "enemy \\ player");
         for (size_t p = first; p < last; ++p)
             fprintf(out, " %*s ", CELL_WIDTH - 2, names[p].c_str());
         fputc('\n', out);
         for (size_t e = 0; e < plan.enemies.size(); ++e) {
-            fprintf(out, "%-*s", NAME_WIDTH, plan.enemies[e].label().substr(0, NAME_WIDTH).c_str());
+            fprintf(out, "%-*s", NAME_WIDTH, rowLabels[e].c_str());
             for (size_t p = first; p < last; ++p) {
                 const size_t index = e * players + p;
                 const std::string cell = cellText(tallies[index], figures[index]);
@@ -91,15 +97,7 @@ void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vect
         }
     }
 
-    bool legend = false;
-    for (size_t p = 0; p < players; ++p) {
-        if (names[p] == plan.players[p].name)
-            continue;
-        fprintf(out, "%s%s = %s", legend ? ", " : "\nPlayers: ", names[p].c_str(), plan.players[p].name.c_str());
-        legend = true;
-    }
-    if (legend)
-        fputc('\n', out);
+    printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
     std::vector<EnemySummary> summaries;
     for (size_t e = 0; e < plan.enemies.size(); ++e) {
@@ -131,16 +129,16 @@ void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vect
             "", NAME_WIDTH, "enemy", "mean", "worst cell");
     int rank = 0;
     for (const EnemySummary &summary : summaries) {
-        const Contender &enemy = plan.enemies[summary.enemy];
+        const std::string &enemyLabel = rowLabels[summary.enemy];
         if (!summary.any) {
-            fprintf(out, "%4s  %-*s %6s\n", "", NAME_WIDTH, enemy.label().substr(0, NAME_WIDTH).c_str(), "--");
+            fprintf(out, "%4s  %-*s %6s\n", "", NAME_WIDTH, enemyLabel.c_str(), "--");
             continue;
         }
         const size_t worstIndex = summary.enemy * players + summary.worstPlayer;
         char worst[64];
         snprintf(worst, sizeof worst, "%5.1f%c against %s", 100.0 * summary.worst,
-                 verdictMark(figures[worstIndex].verdict), plan.players[summary.worstPlayer].label().c_str());
-        fprintf(out, "%3d.  %-*s %5.1f%%  %s\n", ++rank, NAME_WIDTH, enemy.label().substr(0, NAME_WIDTH).c_str(),
+                 verdictMark(figures[worstIndex].verdict), playerNames.labels[summary.worstPlayer].c_str());
+        fprintf(out, "%3d.  %-*s %5.1f%%  %s\n", ++rank, NAME_WIDTH, enemyLabel.c_str(),
                 100.0 * summary.mean, coloured(worst, figures[worstIndex].verdict, color).c_str());
     }
     printForfeits(out, plan, tallies);

@@ -2,15 +2,43 @@
 // (red) through even (pale) to won (green), its rate and verdict in it.
 
 #include <math.h>
+#include <string.h>
 
 #include "stats/pairing_figures.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
-static const int CELL_W = 64;
+static const char FONT_FAMILY[] = "DejaVu Sans, sans-serif";
+static const double FONT_SIZE = 12;
+static const double TITLE_SIZE = 15;
+static const double KEY_FONT_SIZE = 10;
+static const int MARGIN = 12;
+static const int MIN_CELL_W = 64;
 static const int CELL_H = 30;
-static const int LEFT = 170;  // room for the enemies' names
-static const int TOP = 150;  // room for the players' names, written slanting
+static const int CELL_PADDING = 12;  // room inside a cell beside its label
+static const int KEY_STEP_W = 36;
+static const double SLANT = 0.70710678;  // sine and cosine of the labels' 45 degrees
+
+// A text's width in pixels, rounded up from a per-character advance at
+// least as wide as DejaVu Sans's (the font the map names first), so that a
+// label sized by it fits whatever that font's exact metrics are.
+static double textWidth(const std::string &text, double size, bool bold = false)
+{
+    double ems = 0.0;
+    for (unsigned char c : text) {
+        if ((c & 0xc0) == 0x80)
+            continue;  // inside a UTF-8 character, counted at its first byte
+        if (c >= 0x80 || c == 'm' || c == 'W' || c == '%' || c == '@')
+            ems += 1.0;
+        else if ((c >= 'A' && c <= 'Z') || c == 'w' || strchr("=+<>~#&", c) != nullptr)
+            ems += 0.9;
+        else if (strchr(" .,:;'!|ijlI", c) != nullptr)
+            ems += 0.4;
+        else
+            ems += 0.7;
+    }
+    return ceil(ems * size * (bold ? 1.12 : 1.0));
+}
 
 static std::string xmlText(const std::string &text)
 {
@@ -52,64 +80,127 @@ static std::string rateColour(double rate)
     return colour;
 }
 
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+static std::string cellLabel(const PairingTally &tally, const PairingFigures &f)
 {
-    const int columns = static_cast<int>(plan.players.size());
-    const int rows = static_cast<int>(plan.enemies.size());
-    const int width = LEFT + columns * CELL_W + 20;
-    const int keyTop = TOP + rows * CELL_H + 40;
-    const int height = keyTop + 60;
+    char label[48];
+    if (tally.games > 0)
+        snprintf(label, sizeof label, "%.1f%c", 100.0 * f.winRate.rate, verdictMark(f.verdict));
+    else
+        snprintf(label, sizeof label, "--");
+    std::string text = label;
+    if (tally.undecidedGames > 0)
+        text += " u" + compactCount(tally.undecidedGames);
+    return text;
+}
+
+void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                  const std::vector<HeatMapRow> &order)
+{
+    std::vector<HeatMapRow> rows = order;
+    if (rows.empty()) {
+        for (size_t e = 0; e < plan.enemies.size(); ++e)
+            rows.push_back(HeatMapRow{e, std::string()});
+    }
+    const size_t players = plan.players.size();
+    const SideNames enemyNames = sideNames(plan.enemies);
+    const SideNames playerNames = sideNames(plan.players);
+    std::vector<PairingFigures> figures;
+    std::vector<std::string> labels;
+    for (const PairingTally &tally : tallies) {
+        figures.push_back(figuresOf(plan, tally));
+        labels.push_back(cellLabel(tally, figures.back()));
+    }
+
+    char line[200];
+    snprintf(line, sizeof line, "%s of %s of %s a pairing, seed %lu",
+             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
+             counted(plan.games, "game", "games").c_str(), static_cast<unsigned long>(plan.seed));
+    const std::string heading[3] = {
+        "The enemy's win rate, each enemy (row) against each player (column)",
+        line,
+        "+ the enemy wins, - loses, = even at 95% (by match); uN: N games undecided",
+    };
+    const std::string keyCaption = "colour key, the enemy's win rate:";
+
+    // Every size follows from the texts: the widest label of each kind.
+    double rowLabelW = 0.0, noteW = 0.0, cellW = MIN_CELL_W, rise = 0.0;
+    for (const HeatMapRow &row : rows) {
+        rowLabelW = fmax(rowLabelW, textWidth(enemyNames.labels[row.enemy], FONT_SIZE));
+        noteW = fmax(noteW, textWidth(row.note, FONT_SIZE));
+    }
+    for (const std::string &label : labels)
+        cellW = fmax(cellW, textWidth(label, FONT_SIZE) + CELL_PADDING);
+    // A slanting label rises by its length and its height, times the slant.
+    for (const std::string &name : playerNames.labels)
+        rise = fmax(rise, (textWidth(name, FONT_SIZE) + FONT_SIZE) * SLANT);
+    const int cellWidth = static_cast<int>(ceil(cellW));
+    const int headingBottom = MARGIN + 62;
+    const int gridLeft = MARGIN + static_cast<int>(rowLabelW) + 8;
+    const int gridTop = headingBottom + static_cast<int>(ceil(rise)) + 8;
+    const int gridRight = gridLeft + static_cast<int>(players) * cellWidth;
+    const int gridBottom = gridTop + static_cast<int>(rows.size()) * CELL_H;
+    const int keyTop = gridBottom + 40;
+    const int keyLeft = MARGIN;
+    double right = gridRight + (noteW > 0 ? 10 + noteW : 0);
+    right = fmax(right, MARGIN + textWidth(heading[0], TITLE_SIZE, true));
+    right = fmax(right, MARGIN + textWidth(heading[1], FONT_SIZE));
+    right = fmax(right, MARGIN + textWidth(heading[2], FONT_SIZE));
+    right = fmax(right, keyLeft + textWidth(keyCaption, FONT_SIZE));
+    right = fmax(right, keyLeft + 11 * KEY_STEP_W + KEY_STEP_W / 2.0);
+    for (size_t p = 0; p < players; ++p) {
+        const double x = gridLeft + static_cast<double>(p) * cellWidth + cellWidth / 2.0;
+        right = fmax(right, x + (textWidth(playerNames.labels[p], FONT_SIZE) + FONT_SIZE / 3) * SLANT);
+    }
+    const int width = static_cast<int>(ceil(right)) + MARGIN;
+    const int height = keyTop + 32 + MARGIN;
+
     fprintf(out,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
-            "font-family=\"sans-serif\" font-size=\"12\">\n"
+            "font-family=\"%s\" font-size=\"%g\">\n"
             "<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n"
-            "<text x=\"10\" y=\"22\" font-size=\"15\" font-weight=\"bold\">janken-stats: the enemy's win "
-            "rate, each enemy (row) against each player (column)</text>\n"
-            "<text x=\"10\" y=\"40\">%s of %s of %s a pairing, seed %lu; + wins, - loses, = even at "
-            "95%% (by match); u: undecided games</text>\n",
-            width, height, width, height, width, height, counted(plan.matches, "match", "matches").c_str(),
-            counted(plan.rounds, "round", "rounds").c_str(), counted(plan.games, "game", "games").c_str(),
-            static_cast<unsigned long>(plan.seed));
-    for (int p = 0; p < columns; ++p) {
-        const int x = LEFT + p * CELL_W + CELL_W / 2;
-        fprintf(out, "<text x=\"%d\" y=\"%d\" transform=\"rotate(-45 %d %d)\">%s</text>\n", x, TOP - 8, x,
-                TOP - 8, xmlText(plan.players[static_cast<size_t>(p)].name).c_str());
+            "<text class=\"title\" x=\"%d\" y=\"%d\" font-size=\"%g\" font-weight=\"bold\">%s</text>\n"
+            "<text class=\"title\" x=\"%d\" y=\"%d\">%s</text>\n"
+            "<text class=\"title\" x=\"%d\" y=\"%d\">%s</text>\n",
+            width, height, width, height, FONT_FAMILY, FONT_SIZE, width, height, MARGIN, MARGIN + 15, TITLE_SIZE,
+            xmlText(heading[0]).c_str(), MARGIN, MARGIN + 38, xmlText(heading[1]).c_str(), MARGIN, MARGIN + 56,
+            xmlText(heading[2]).c_str());
+    for (size_t p = 0; p < players; ++p) {
+        const int x = gridLeft + static_cast<int>(p) * cellWidth + cellWidth / 2;
+        fprintf(out, "<text class=\"player\" x=\"%d\" y=\"%d\" transform=\"rotate(-45 %d %d)\">%s</text>\n", x,
+                gridTop - 6, x, gridTop - 6, xmlText(playerNames.labels[p]).c_str());
     }
-    for (int e = 0; e < rows; ++e) {
-        fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n", LEFT - 8,
-                TOP + e * CELL_H + CELL_H / 2 + 4, xmlText(plan.enemies[static_cast<size_t>(e)].label()).c_str());
-    }
-    for (const PairingTally &tally : tallies) {
-        const PairingFigures f = figuresOf(plan, tally);
-        const int x = LEFT + tally.player * CELL_W;
-        const int y = TOP + tally.enemy * CELL_H;
-        const bool decided = tally.games > 0;
-        char label[48];
-        if (decided)
-            snprintf(label, sizeof label, "%.1f%c", 100.0 * f.winRate.rate, verdictMark(f.verdict));
-        else
-            snprintf(label, sizeof label, "--");
-        std::string text = label;
-        if (tally.undecidedGames > 0)
-            text += " u" + compactCount(tally.undecidedGames);
-        fprintf(out,
-                "<g class=\"cell\" data-enemy=\"%s\" data-player=\"%s\" data-verdict=\"%s\">"
-                "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"white\"/>"
-                "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text></g>\n",
-                xmlText(plan.enemies[static_cast<size_t>(tally.enemy)].name).c_str(),
-                xmlText(plan.players[static_cast<size_t>(tally.player)].name).c_str(), verdictName(f.verdict), x,
-                y, CELL_W, CELL_H, decided ? rateColour(f.winRate.rate).c_str() : "#bbbbbb", x + CELL_W / 2,
-                y + CELL_H / 2 + 4, xmlText(text).c_str());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const size_t e = rows[r].enemy;
+        const int y = gridTop + static_cast<int>(r) * CELL_H;
+        fprintf(out, "<text class=\"enemy\" x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n", gridLeft - 8,
+                y + CELL_H / 2 + 4, xmlText(enemyNames.labels[e]).c_str());
+        if (!rows[r].note.empty())
+            fprintf(out, "<text class=\"note\" x=\"%d\" y=\"%d\">%s</text>\n", gridRight + 10, y + CELL_H / 2 + 4,
+                    xmlText(rows[r].note).c_str());
+        for (size_t p = 0; p < players; ++p) {
+            const size_t index = e * players + p;
+            const PairingFigures &f = figures[index];
+            const int x = gridLeft + static_cast<int>(p) * cellWidth;
+            fprintf(out,
+                    "<g class=\"cell\" data-enemy=\"%s\" data-player=\"%s\" data-verdict=\"%s\">"
+                    "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"white\"/>"
+                    "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text></g>\n",
+                    xmlText(enemyNames.names[e]).c_str(), xmlText(playerNames.names[p]).c_str(),
+                    verdictName(f.verdict), x, y, cellWidth, CELL_H,
+                    tallies[index].games > 0 ? rateColour(f.winRate.rate).c_str() : "#bbbbbb", x + cellWidth / 2,
+                    y + CELL_H / 2 + 4, xmlText(labels[index]).c_str());
+        }
     }
     // The key: the colours from 0% to 100% in steps of a tenth.
-    fprintf(out, "<text x=\"%d\" y=\"%d\">colour key, the enemy's win rate:</text>\n", LEFT, keyTop - 8);
+    fprintf(out, "<text class=\"key\" x=\"%d\" y=\"%d\">%s</text>\n", keyLeft, keyTop - 8, keyCaption.c_str());
     for (int step = 0; step <= 10; ++step) {
-        const int x = LEFT + step * 30;
+        const int x = keyLeft + step * KEY_STEP_W;
         fprintf(out,
-                "<rect class=\"key\" x=\"%d\" y=\"%d\" width=\"30\" height=\"16\" fill=\"%s\"/>"
-                "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"10\">%d%%</text>\n",
-                x, keyTop, rateColour(step / 10.0).c_str(), x + 15, keyTop + 30, step * 10);
+                "<rect class=\"key\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"16\" fill=\"%s\"/>"
+                "<text class=\"key\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"%g\">%d%%</text>\n",
+                x, keyTop, KEY_STEP_W, rateColour(step / 10.0).c_str(), x + KEY_STEP_W / 2, keyTop + 30,
+                KEY_FONT_SIZE, step * 10);
     }
     fprintf(out, "</svg>\n");
 }

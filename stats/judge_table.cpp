@@ -54,8 +54,9 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
     fprintf(out, columns, "enemy", "win rate", "by match", "mean", "sd", "a game", againstRandom ? "check p" : "");
     bool anyBalanced = false;
     bool anyUndecided = false;
+    const std::vector<std::string> fullLabels = sideNames(plan.enemies).labels;
+    const std::vector<std::string> rowLabels = distinctWithin(fullLabels, NAME_WIDTH);
     for (const PairingTally &tally : tallies) {
-        const Contender &enemy = plan.enemies[static_cast<size_t>(tally.enemy)];
         const PairingFigures f = figuresOf(plan, tally);
         anyBalanced = anyBalanced || f.countsDecisiveOnly;
         anyUndecided = anyUndecided || tally.undecidedGames > 0;
@@ -64,7 +65,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         snprintf(sd, sizeof sd, "%.2f", f.sdRoundWins);
         snprintf(attempts, sizeof attempts, "%.3f", f.attemptsPerGame);
         const bool decided = tally.games > 0;
-        fprintf(out, columns, enemy.label().substr(0, NAME_WIDTH).c_str(),
+        fprintf(out, columns, rowLabels[static_cast<size_t>(tally.enemy)].c_str(),
                 decided ? percent(f.winRate.rate).c_str() : "--",
                 decided ? intervalText(f.winRate.interval).c_str() : "", mean, sd, attempts,
                 f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN).c_str() : "");
@@ -76,6 +77,8 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         fprintf(out, "%-19s %8s  %-15s %6s %6s %9s\n", "expected vs random", percent(0.5).c_str(), "", mean, sd,
                 "1.500");
     }
+
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
 
     fprintf(out, "\nThe interval is Wilson's on the games divided by the design effect, the\n"
                  "spread of the per-match win rates against a binomial's (never below 1), so\n"
@@ -90,7 +93,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         fprintf(out, "\nGames still drawn after 1000 attempts, undecided:\n");
         for (const PairingTally &tally : tallies) {
             if (tally.undecidedGames > 0)
-                fprintf(out, "  %-19s %lld\n", plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
+                fprintf(out, "  %-19s %lld\n", fullLabels[static_cast<size_t>(tally.enemy)].c_str(),
                         static_cast<long long>(tally.undecidedGames));
         }
     }
@@ -101,8 +104,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
     for (const PairingTally &tally : tallies) {
         const PairingFigures f = figuresOf(plan, tally);
         fprintf(out, "%-19s %5.1f %5.1f %5.1f%s\n",
-                plan.enemies[static_cast<size_t>(tally.enemy)].label().substr(0, NAME_WIDTH).c_str(),
-                100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
+                rowLabels[static_cast<size_t>(tally.enemy)].c_str(), 100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
                 f.countsDecisiveOnly ? " *" : "");
     }
     if (anyBalanced)
@@ -145,6 +147,5 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         fprintf(out, "%-19s %s\n", "Binomial(n, 1/2)", sparkline(expected, peak).c_str());
     for (size_t t = 0; t < tallies.size(); ++t)
         fprintf(out, "%-19s %s\n",
-                plan.enemies[static_cast<size_t>(tallies[t].enemy)].label().substr(0, NAME_WIDTH).c_str(),
-                sparkline(observed[t], peak).c_str());
+                rowLabels[static_cast<size_t>(tallies[t].enemy)].c_str(), sparkline(observed[t], peak).c_str());
 }

@@ -15,6 +15,7 @@
 #include "stats/report.h"
 #include "stats/run.h"
 #include "stats/shard.h"
+#include "stats/text_cells.h"
 
 // Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
@@ -57,13 +58,15 @@ static bool useColor(ColorChoice choice, bool toTerminal)
 static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
     bool stopped = false;
+    const SideNames enemyNames = sideNames(plan.enemies);
+    const SideNames playerNames = sideNames(plan.players);
     for (const PairingTally &tally : tallies) {
         if (!tally.stopped)
             continue;
         stopped = true;
         fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
-                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
-                plan.players[static_cast<size_t>(tally.player)].label().c_str(), MAX_FORFEITS_IN_A_ROW,
+                enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                playerNames.labels[static_cast<size_t>(tally.player)].c_str(), MAX_FORFEITS_IN_A_ROW,
                 tally.lastForfeit.c_str());
     }
     return stopped;
@@ -72,13 +75,13 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
 // The figures on standard output and the heat map, if asked for; 0, or 1
 // when an output could not be written, or 2 when the heat map's file could
 // not be opened.
-static int printOutputs(const StatsOptions &options, OutputFormat format, bool toTerminal, const RunPlan &plan,
-                        const std::vector<PairingTally> &tallies)
+static int printOutputs(const StatsOptions &options, OutputFormat format, bool toTerminal, int width,
+                        const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
         return 2;
-    printFigures(stdout, format, useColor(options.color, toTerminal), plan, tallies);
+    printFigures(stdout, format, useColor(options.color, toTerminal), width, plan, tallies);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, plan, tallies);
@@ -91,9 +94,9 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     return written ? 0 : 1;
 }
 
-// `toTerminal`: whether standard output was a terminal when the program
-// started, before a console relay took its place.
-static int run(int argc, char **argv, bool toTerminal)
+// `toTerminal` and `width`: whether standard output was a terminal when
+// the program started, before a console relay took its place, and its width.
+static int run(int argc, char **argv, bool toTerminal, int width)
 {
     StatsOptions options;
     std::string error;
@@ -110,6 +113,8 @@ static int run(int argc, char **argv, bool toTerminal)
     case ParseRun:
         break;
     }
+    for (const std::string &warning : options.warnings)
+        fprintf(stderr, "janken-stats: warning: %s\n", warning.c_str());
 
     const OutputFormat format =
         options.formatGiven ? options.format : toTerminal ? FormatTable : FormatCsv;
@@ -121,7 +126,7 @@ static int run(int argc, char **argv, bool toTerminal)
             return 2;
         }
         const bool stopped = reportStops(plan, tallies);
-        const int status = printOutputs(options, format, toTerminal, plan, tallies);
+        const int status = printOutputs(options, format, toTerminal, width, plan, tallies);
         return status != 0 ? status : stopped ? 3 : 0;
     }
     RunPlan plan;
@@ -182,7 +187,7 @@ static int run(int argc, char **argv, bool toTerminal)
         writeShard(stdout, plan, tallies);
         status = finishFile(stdout, "the output") ? 0 : 1;
     } else {
-        status = printOutputs(options, format, toTerminal, plan, tallies);
+        status = printOutputs(options, format, toTerminal, width, plan, tallies);
     }
     if (status != 0)
         return status;
@@ -192,8 +197,10 @@ static int run(int argc, char **argv, bool toTerminal)
 int main(int argc, char **argv)
 {
     const bool toTerminal = streamIsTerminal(stdout);
+    // A terminal that does not say its width, and any file, get 80 columns.
+    const int columns = toTerminal ? terminalColumns(stdout) : 0;
     startUtf8Output();
-    const int status = run(argc, argv, toTerminal);
+    const int status = run(argc, argv, toTerminal, columns > 0 ? columns : 80);
     finishUtf8Output();
     return status;
 }

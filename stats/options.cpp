@@ -16,7 +16,7 @@ const char USAGE[] =
     "\n"
     "  -e, --enemy=LIST   enemy strategies: enemy types 1 to 5 or their names,\n"
     "                     the field's strategies, all, recorded:FILE or\n"
-    "                     command:CMD, a strategy program (docs/protocol.md);\n"
+    "                     command:CMD, a strategy program (see below);\n"
     "                     comma-separated, may be repeated (default: 1 to 5)\n"
     "  -t, --type=N       the same as --enemy=N\n"
     "  -p, --player=LIST  player strategies: the field's strategies, all,\n"
@@ -32,8 +32,9 @@ const char USAGE[] =
     "      --games=N      games a round, 1 to 100 (default: 30)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
     "                     csv otherwise)\n"
-    "      --per-match    a row for every match (csv or json) instead of the\n"
-    "                     figures: its clock second and per-round results\n"
+    "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
+    "                     instead of the figures: its clock second and\n"
+    "                     per-round results\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, which honours NO_COLOR)\n"
@@ -62,6 +63,11 @@ const char USAGE[] =
     "\n"
     "command:CMD and recorded:FILE take the rest of the argument, commas and\n"
     "all. CMD is run by /bin/sh -c (cmd /c on Windows), one copy a worker.\n"
+    "The line protocol that a strategy program speaks is described, once\n"
+    "installed, in\n"
+    "  " JANKEN_DOC_DIR "/protocol.md\n"
+    "(docs/protocol.md in the sources), and two example programs are in\n"
+    "  " JANKEN_EXAMPLES_DIR "\n"
     "\n"
     "Exit status: 0 on success, 1 when the output could not be written,\n"
     "2 for a bad command line or a bad recorded file, 3 when a strategy\n"
@@ -205,13 +211,18 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             addContenders(optarg, EnemySide, &options->enemies, &listError);
             break;
         case 'e':
-        case 'p':
+        case 'p': {
+            const char *name = option == 'e' ? "--enemy: " : "--player: ";
+            std::vector<std::string> warnings;
             if (!addContenders(optarg, option == 'e' ? EnemySide : PlayerSide,
-                               option == 'e' ? &options->enemies : &options->players, &listError)) {
-                *error = std::string(option == 'e' ? "--enemy: " : "--player: ") + listError;
+                               option == 'e' ? &options->enemies : &options->players, &listError, &warnings)) {
+                *error = name + listError;
                 return ParseError;
             }
+            for (const std::string &warning : warnings)
+                options->warnings.push_back(name + warning);
             break;
+        }
         case 'm':
             if (!parseCount(optarg, 1, MAX_MATCHES, &value)) {
                 *error = "--matches: " + quoted(optarg) + " is not a count from 1 to 100000000";
@@ -341,6 +352,10 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *error = std::string("--replay: replays one match, so ") + clash + " does not apply";
             return ParseError;
         }
+    }
+    if (options->perMatch && options->formatGiven && options->format == FormatTable) {
+        *error = "--per-match: lists matches as csv or json, so --format table does not apply";
+        return ParseError;
     }
     if (options->perMatch && !options->svgPath.empty()) {
         *error = "--per-match: lists matches, not figures, so --svg does not apply";

@@ -33,6 +33,8 @@ struct StatsOptions {
     int32_t shards;
     bool merge;
     std::vector<std::string> mergePaths;
+    // Lines for standard error that do not stop the run, each naming its option.
+    std::vector<std::string> warnings;
 };
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };

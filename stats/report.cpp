@@ -2,8 +2,11 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include "stats/data_rows.h"
 #include "stats/pairing_figures.h"
+#include "stats/text_cells.h"
 
 // janken's report line, in UTF-8.
 static const char REPLAY_LINE_FORMAT[] = "敵が勝利した回数\t：%d";
@@ -25,18 +28,35 @@ static std::string classesText(const Fit &fit)
     return text;
 }
 
+// The pairing's two sides by the names that tell them apart in the run,
+// and what each runs when it is a program ("" when it is not).
+static DataRow sideFields(const Contender &enemy, const std::string &enemyName, const Contender &player,
+                          const std::string &playerName)
+{
+    return {
+        textField("enemy", enemyName),
+        textField("enemy_command", enemy.command()),
+        textField("player", playerName),
+        textField("player_command", player.command()),
+    };
+}
+
+static DataRow pairingNames(const RunPlan &plan, const PairingTally &tally)
+{
+    const size_t e = static_cast<size_t>(tally.enemy), p = static_cast<size_t>(tally.player);
+    return sideFields(plan.enemies[e], sideNames(plan.enemies).names[e], plan.players[p],
+                      sideNames(plan.players).names[p]);
+}
+
 // Every figure of a pairing and the raw counts behind it, so that a script
 // can work each figure out again from these alone.
 static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
 {
     const PairingFigures f = figuresOf(plan, tally);
-    const Contender &enemy = plan.enemies[static_cast<size_t>(tally.enemy)];
-    const Contender &player = plan.players[static_cast<size_t>(tally.player)];
     const MatchSums &sums = tally.matchSums;
     const bool fit = f.fitApplies && f.fit.valid;
-    DataRow row = {
-        textField("enemy", enemy.name),
-        textField("player", player.name),
+    DataRow row = pairingNames(plan, tally);
+    const DataRow figures = {
         countField("seed", plan.seed),
         countField("matches", tally.matches),
         countField("rounds_a_match", plan.rounds),
@@ -69,18 +89,21 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
         numberField("check_chi_square", fit ? f.fit.statistic : NAN),
         numberField("check_degrees_of_freedom", fit ? f.fit.degreesOfFreedom : NAN),
         numberField("check_p_value", fit ? f.fit.pValue : NAN),
+        // In every run, so that the rows of any runs go together: a pairing
+        // without a program forfeits nothing, a count of 0.
+        countField("forfeits", tally.forfeits),
+        textField("last_forfeit", tally.lastForfeit),
+        textField("stopped", tally.stopped ? "yes" : "no"),
     };
-    if (planHasPrograms(plan)) {
-        row.push_back(countField("forfeits", tally.forfeits));
-        row.push_back(textField("last_forfeit", tally.lastForfeit));
-        row.push_back(textField("stopped", tally.stopped ? "yes" : "no"));
-    }
+    row.insert(row.end(), figures.begin(), figures.end());
     return row;
 }
 
 void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
     bool any = false;
+    const SideNames enemies = sideNames(plan.enemies);
+    const SideNames players = sideNames(plan.players);
     for (const PairingTally &tally : tallies) {
         if (tally.forfeits == 0)
             continue;
@@ -88,10 +111,44 @@ void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTall
             fprintf(out, "\nMatches forfeited by a strategy program, in no figure above:\n");
         any = true;
         fprintf(out, "  %s against %s: %lld%s; the last: %s\n",
-                plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
-                plan.players[static_cast<size_t>(tally.player)].label().c_str(),
-                static_cast<long long>(tally.forfeits),
+                enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                players.labels[static_cast<size_t>(tally.player)].c_str(), static_cast<long long>(tally.forfeits),
                 tally.stopped ? ", and the pairing was stopped" : "", tally.lastForfeit.c_str());
+    }
+}
+
+void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> &rowLabels,
+                 const std::vector<std::string> &columnNames, size_t width)
+{
+    const SideNames enemies = sideNames(plan.enemies);
+    const SideNames players = sideNames(plan.players);
+    std::vector<std::string> shortened, programs;
+    for (size_t e = 0; e < plan.enemies.size(); ++e) {
+        if (rowLabels[e] != enemies.labels[e])
+            shortened.push_back(rowLabels[e] + " = " + enemies.labels[e]);
+        if (!plan.enemies[e].command().empty())
+            programs.push_back("  " + enemies.labels[e] + ": '" + plan.enemies[e].command() + "'\n");
+    }
+    std::vector<std::string> columns;
+    for (size_t p = 0; p < plan.players.size(); ++p) {
+        if (columnNames[p] != players.labels[p])
+            columns.push_back(columnNames[p] + " = " + players.labels[p]);
+        if (!plan.players[p].command().empty())
+            programs.push_back("  " + players.labels[p] + ": '" + plan.players[p].command() + "'\n");
+    }
+    if (!shortened.empty())
+        fputs(("\n" + wrappedList("Enemies: ", shortened, width)).c_str(), out);
+    if (!columns.empty())
+        fputs(((shortened.empty() ? "\n" : "") + wrappedList("Players: ", columns, width)).c_str(), out);
+    if (!programs.empty())
+        fputs((shortened.empty() && columns.empty() ? "\nPrograms, each with its command:\n"
+                                                    : "Programs, each with its command:\n"),
+              out);
+    // A program on both sides is listed once.
+    for (size_t i = 0; i < programs.size(); ++i) {
+        if (std::find(programs.begin(), programs.begin() + static_cast<long>(i), programs[i]) ==
+            programs.begin() + static_cast<long>(i))
+            fputs(programs[i].c_str(), out);
     }
 }
 
@@ -113,14 +170,14 @@ static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow>
     fputs("]\n", out);
 }
 
-void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &plan,
+void printFigures(FILE *out, OutputFormat format, bool color, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies)
 {
     if (format == FormatTable) {
         if (plan.players.size() == 1)
             printJudgeTable(out, plan, tallies);
         else
-            printCrossTable(out, color, plan, tallies);
+            printCrossTable(out, color, width, plan, tallies);
         return;
     }
     std::vector<DataRow> rows;
@@ -129,8 +186,8 @@ void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &pla
     printRows(out, format, rows);
 }
 
-static DataRow matchRow(const RunPlan &plan, const PairingTally &tally, int64_t match, uint32_t second,
-                        const RoundResult *rounds, const char *forfeit)
+static DataRow matchRow(const MatchRows &rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
+                        uint32_t second, const RoundResult *rounds, const char *forfeit)
 {
     std::vector<long long> enemyWins, playerWins, undecided;
     for (int32_t round = 0; rounds != nullptr && round < plan.rounds; ++round) {
@@ -138,17 +195,17 @@ static DataRow matchRow(const RunPlan &plan, const PairingTally &tally, int64_t 
         playerWins.push_back(rounds[round].playerWins);
         undecided.push_back(rounds[round].undecidedGames);
     }
-    DataRow row = {
-        textField("enemy", plan.enemies[static_cast<size_t>(tally.enemy)].name),
-        textField("player", plan.players[static_cast<size_t>(tally.player)].name),
+    const size_t e = static_cast<size_t>(tally.enemy), p = static_cast<size_t>(tally.player);
+    DataRow row = sideFields(plan.enemies[e], rows.enemyNames[e], plan.players[p], rows.playerNames[p]);
+    const DataRow results = {
         countField("match", match),
         countField("second", second),
         listField("round_enemy_wins", enemyWins),
         listField("round_player_wins", playerWins),
         listField("round_undecided_games", undecided),
+        textField("forfeit", forfeit != nullptr ? forfeit : ""),
     };
-    if (planHasPrograms(plan))
-        row.push_back(textField("forfeit", forfeit != nullptr ? forfeit : ""));
+    row.insert(row.end(), results.begin(), results.end());
     return row;
 }
 
@@ -164,7 +221,13 @@ void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format)
 void printMatchRow(MatchRows *rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
                    uint32_t second, const RoundResult *rounds, const char *forfeit)
 {
-    const DataRow row = matchRow(plan, tally, match, second, rounds, forfeit);
+    // A program's name comes with its handshake, so a run with programs
+    // looks the names up again for every row.
+    if (rows->printed == 0 || planHasPrograms(plan)) {
+        rows->enemyNames = distinctNames(plan.enemies);
+        rows->playerNames = distinctNames(plan.players);
+    }
+    const DataRow row = matchRow(*rows, plan, tally, match, second, rounds, forfeit);
     if (rows->format == FormatCsv) {
         if (rows->printed == 0)
             printCsvHeader(rows->out, row);
@@ -191,11 +254,14 @@ static bool isJankensOwnMatch(const RunPlan &plan, const Contender &enemy, const
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
                  const std::vector<std::vector<RoundResult>> &pairings, const std::vector<std::string> &forfeits)
 {
-    const bool programs = planHasPrograms(plan);
+    const SideNames enemyNames = sideNames(plan.enemies);
+    const SideNames playerNames = sideNames(plan.players);
     std::vector<DataRow> rows;
     size_t index = 0;
-    for (const Contender &enemy : plan.enemies) {
-        for (const Contender &player : plan.players) {
+    for (size_t e = 0; e < plan.enemies.size(); ++e) {
+        const Contender &enemy = plan.enemies[e];
+        for (size_t p = 0; p < plan.players.size(); ++p) {
+            const Contender &player = plan.players[p];
             const std::vector<RoundResult> &rounds = pairings[index];
             const std::string &forfeit = forfeits[index];
             index += 1;
@@ -204,17 +270,16 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                 const size_t shown = forfeit.empty() ? rounds.size() : 1;
                 for (size_t round = 0; round < shown; ++round) {
                     const bool played = forfeit.empty();
-                    DataRow row = {
-                        textField("enemy", enemy.name),
-                        textField("player", player.name),
+                    DataRow row = sideFields(enemy, enemyNames.names[e], player, playerNames.names[p]);
+                    const DataRow results = {
                         countField("second", second),
                         numberField("round", played ? static_cast<double>(round + 1) : NAN),
                         numberField("enemy_wins", played ? rounds[round].enemyWins : NAN),
                         numberField("player_wins", played ? rounds[round].playerWins : NAN),
                         numberField("undecided_games", played ? rounds[round].undecidedGames : NAN),
+                        textField("forfeit", forfeit),
                     };
-                    if (programs)
-                        row.push_back(textField("forfeit", forfeit));
+                    row.insert(row.end(), results.begin(), results.end());
                     rows.push_back(row);
                 }
                 continue;
@@ -227,7 +292,7 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                         (std::to_string(enemy.kind) + " (" + enemy.name + ")").c_str());
             else
                 fprintf(out, "clock second %lu, enemy %s against %s, %d rounds of %d games:\n",
-                        static_cast<unsigned long>(second), enemy.label().c_str(), player.label().c_str(),
+                        static_cast<unsigned long>(second), enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(),
                         plan.rounds, plan.games);
             if (!forfeit.empty()) {
                 fprintf(out, "%s\n", forfeit.c_str());

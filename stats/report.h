@@ -4,25 +4,29 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "stats/options.h"
 #include "stats/run.h"
 
 // The figures of a run: a table for one player, a cross-table for several,
-// or a row a pairing in CSV and JSON.
-void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &plan,
+// or a row a pairing in CSV and JSON. The cross-table fits `width` columns.
+void printFigures(FILE *out, OutputFormat format, bool color, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
-void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 // A row for every match, as the run plays them (CSV or JSON).
 struct MatchRows {
     FILE *out;
     OutputFormat format;
     int64_t printed;
+    // The sides' names, kept while no program can change its own.
+    std::vector<std::string> enemyNames;
+    std::vector<std::string> playerNames;
 };
 
 void startMatchRows(MatchRows *rows, FILE *out, OutputFormat format);
@@ -37,10 +41,26 @@ void endMatchRows(MatchRows *rows);
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
                  const std::vector<std::vector<RoundResult>> &pairings, const std::vector<std::string> &forfeits);
 
+// Under a table whose rows and columns show `rowLabels` and `columnNames`:
+// "short = label" for each that is shortened, and the command of each
+// program, in lines of at most `width` columns.
+void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> &rowLabels,
+                 const std::vector<std::string> &columnNames, size_t width);
+
 // Under a table, the pairings whose programs forfeited matches, if any.
 void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
-// The cross-table as a self-contained SVG heat map.
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+// A row of the heat map: its enemy, and a note written beside it (a rank,
+// an interval), "" for none.
+struct HeatMapRow {
+    size_t enemy;
+    std::string note;
+};
+
+// The cross-table as a self-contained SVG heat map, its rows in the order
+// of `rows` (empty: every enemy in the run's order, without notes); the
+// picture is sized to hold all its texts.
+void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                  const std::vector<HeatMapRow> &rows = {});
 
 #endif

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
+
 std::string pValueText(double p)
 {
     if (!isfinite(p))
@@ -17,13 +19,65 @@ std::string pValueText(double p)
 std::string compactCount(int64_t count)
 {
     char text[32];
+    // Rounded to the nearest, halves up: 14970 is 15k, and 999500 already 1M.
+    const long long thousands = (count + 500) / 1000;
     if (count < 1000)
         snprintf(text, sizeof text, "%lld", static_cast<long long>(count));
-    else if (count < 1000000)
-        snprintf(text, sizeof text, "%lldk", static_cast<long long>(count / 1000));
+    else if (thousands < 1000)
+        snprintf(text, sizeof text, "%lldk", thousands);
     else
-        snprintf(text, sizeof text, "%lldM", static_cast<long long>(count / 1000000));
+        snprintf(text, sizeof text, "%lldM", static_cast<long long>((count + 500000) / 1000000));
     return text;
+}
+
+SideNames sideNames(const std::vector<Contender> &side)
+{
+    SideNames names;
+    names.names = distinctNames(side);
+    for (size_t i = 0; i < side.size(); ++i)
+        names.labels.push_back(numberedLabel(side[i], names.names[i]));
+    return names;
+}
+
+std::vector<std::string> distinctWithin(std::vector<std::string> texts, size_t width)
+{
+    for (std::string &text : texts)
+        text = text.substr(0, width);
+    // Numbering a clash can make another; a few passes settle any real field.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool clashed = false;
+        std::vector<std::string> numbered = texts;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const long long alike = std::count(texts.begin(), texts.end(), texts[i]);
+            if (alike < 2)
+                continue;
+            clashed = true;
+            const long long n = std::count(texts.begin(), texts.begin() + static_cast<long>(i), texts[i]) + 1;
+            const std::string number = std::to_string(n);
+            numbered[i] = texts[i].substr(0, width > number.size() ? width - number.size() : 0) + number;
+        }
+        texts = numbered;
+        if (!clashed)
+            break;
+    }
+    return texts;
+}
+
+std::string wrappedList(const std::string &head, const std::vector<std::string> &entries, size_t width)
+{
+    std::string text, line = head;
+    bool first = true;
+    for (const std::string &entry : entries) {
+        const std::string piece = first ? entry : ", " + entry;
+        if (!first && line.size() + piece.size() + 1 > width) {
+            text += line + ",\n";
+            line = "  " + entry;
+        } else {
+            line += piece;
+        }
+        first = false;
+    }
+    return text + line + "\n";
 }
 
 std::string counted(int64_t count, const char *one, const char *many)

@@ -28,6 +28,23 @@ std::string sparkline(const std::vector<double> &shares, double peak);
 // Two lines: how a run's matches get their seconds, and how to repeat it.
 std::string repeatLines(const RunPlan &plan);
 
+// One side's contenders by the names that tell them apart (distinctNames),
+// and as a row shows them (numberedLabel).
+struct SideNames {
+    std::vector<std::string> names;
+    std::vector<std::string> labels;
+};
+SideNames sideNames(const std::vector<Contender> &side);
+
+// `texts` cut to `width` bytes where longer, those still alike then told
+// apart by a number at the end, still within `width`.
+std::vector<std::string> distinctWithin(std::vector<std::string> texts, size_t width);
+
+// `entries` after `head`, joined by ", ", in lines of at most `width`
+// columns (an entry longer than that has a line of its own), the later
+// lines indented by two; a line end after each.
+std::string wrappedList(const std::string &head, const std::vector<std::string> &entries, size_t width);
+
 // The verdict's mark: + the enemy wins, - it loses, = even.
 char verdictMark(Verdict verdict);
 

@@ -7,13 +7,18 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 #include "field/contender.h"
 #include "figures/interval.h"
 #include "match/match_seconds.h"
 #include "stats/options.h"
 #include "stats/progress.h"
+#include "stats/report.h"
 #include "stats/run.h"
 #include "stats/text_cells.h"
 
@@ -77,9 +82,17 @@ TEST(TextCellsTest, PValuesCountsAndPlurals)
     EXPECT_EQ(pValueText(1.3e-05), "1.3e-05");
     EXPECT_EQ(pValueText(3e-7), "<1e-6");
     EXPECT_EQ(pValueText(NAN), "n/a");
-    EXPECT_EQ(compactCount(999), "999");
-    EXPECT_EQ(compactCount(300000), "300k");
-    EXPECT_EQ(compactCount(4500000), "4M");
+    // Rounded to the nearest, in at most four characters.
+    const struct {
+        int64_t count;
+        const char *text;
+    } counts[] = {
+        {0, "0"},        {999, "999"},      {1000, "1k"},      {1499, "1k"},       {1500, "2k"},
+        {14970, "15k"},  {29400, "29k"},    {300000, "300k"},  {999499, "999k"},   {999500, "1M"},
+        {4499999, "4M"}, {4500000, "5M"},   {300000000, "300M"},
+    };
+    for (const auto &c : counts)
+        EXPECT_EQ(compactCount(c.count), c.text) << c.count;
     EXPECT_EQ(counted(1, "match", "matches"), "1 match");
     EXPECT_EQ(counted(2, "match", "matches"), "2 matches");
 }
@@ -214,4 +227,162 @@ TEST(OptionsDefaultsTest, TheJudgeRunOrACrossTable)
 
     ASSERT_EQ(parse({"--player", "rock,paper"}, &options, &error), ParseRun);
     EXPECT_EQ(options.matches, DEFAULT_CROSS_TABLE_MATCHES);
+}
+
+TEST(DistinctWithinTest, CutsToTheWidthAndNumbersWhatIsStillAlike)
+{
+    EXPECT_EQ(distinctWithin({"rrc", "bf", "rrc", "rrc"}, 10), (std::vector<std::string>{"rrc1", "bf", "rrc2", "rrc3"}));
+    // Cut alike, then numbered within the width.
+    EXPECT_EQ(distinctWithin({"program-one", "program-two", "rock"}, 8),
+              (std::vector<std::string>{"program1", "program2", "rock"}));
+    // A number that makes a name another already has is numbered again.
+    const std::vector<std::string> shown = distinctWithin({"a", "a", "a1"}, 5);
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), 3u);
+}
+
+// A program's contender whose handshake has given `name`, without running it.
+static Contender program(const std::string &command, const std::string &name)
+{
+    std::vector<Contender> added;
+    std::string error;
+    EXPECT_TRUE(addContenders(("command:" + command).c_str(), PlayerSide, &added, &error)) << error;
+    added[0].program->setName(name);
+    return added[0];
+}
+
+static std::string printed(const std::function<void(FILE *)> &print)
+{
+    FILE *file = tmpfile();
+    print(file);
+    std::string text;
+    rewind(file);
+    for (int c = fgetc(file); c != EOF; c = fgetc(file))
+        text += static_cast<char>(c);
+    fclose(file);
+    return text;
+}
+
+static std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start = end + 1) )
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// The tallies of a small field of built-in strategies, and the same plan
+// with its players replaced by programs: the tables read only the names.
+struct ProgramField {
+    RunPlan plan;
+    std::vector<PairingTally> tallies;
+
+    ProgramField(const char *players, std::vector<Contender> programs)
+    {
+        std::string error;
+        EXPECT_TRUE(addContenders("2,markov", EnemySide, &plan.enemies, &error));
+        EXPECT_TRUE(addContenders(players, PlayerSide, &plan.players, &error));
+        plan.seed = 7;
+        plan.matches = 3;
+        plan.rounds = 2;
+        plan.games = 5;
+        tallies = playRun(plan, nullptr, nullptr);
+        plan.players = std::move(programs);
+    }
+};
+
+TEST(NamesTest, ProgramsThatAnswerTheSameNameAreToldApart)
+{
+    std::vector<Contender> side = {program("./a", "echo"), program("./b", "echo"), program("./c", "rock")};
+    std::string error;
+    ASSERT_TRUE(addContenders("rock", PlayerSide, &side, &error));
+    EXPECT_EQ(distinctNames(side), (std::vector<std::string>{"echo", "echo#2", "rock", "rock#2"}));
+    EXPECT_EQ(side[1].command(), "./b");
+    EXPECT_EQ(side[3].command(), "");
+    // Before its handshake a program goes by its item.
+    std::vector<Contender> fresh;
+    ASSERT_TRUE(addContenders("command:./a", PlayerSide, &fresh, &error));
+    EXPECT_EQ(distinctNames(fresh), (std::vector<std::string>{"command:./a"}));
+}
+
+TEST(CrossTableTest, ColumnsRowsAndLegendTellEveryProgramApart)
+{
+    ProgramField field("rock,paper,scissors",
+                       {program("./one", "really-rough-copy"), program("./two", "ready-rock-cycler"),
+                        program("./three", "really-rough-copy")});
+    const std::string text =
+        printed([&](FILE *out) { printCrossTable(out, false, 80, field.plan, field.tallies); });
+    const std::vector<std::string> lines = linesOf(text);
+    const auto header = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string &l) { return l.rfind("enemy \\ player", 0) == 0; });
+    ASSERT_NE(header, lines.end()) << text;
+    std::istringstream words(header->substr(19));
+    std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+    ASSERT_EQ(columns.size(), 3u) << text;
+    EXPECT_EQ(std::set<std::string>(columns.begin(), columns.end()).size(), 3u) << text;
+    // Each column is explained by the label that the ranking uses too.
+    const std::string labels[] = {"really-rough-copy", "ready-rock-cycler", "really-rough-copy#2"};
+    for (size_t p = 0; p < 3; ++p) {
+        EXPECT_NE(text.find(columns[p] + " = " + labels[p]), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("  really-rough-copy#2: './three'\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("command:./"), std::string::npos) << text;
+}
+
+TEST(CrossTableTest, BlocksFitTheWidth)
+{
+    ProgramField field("all", allContenders(PlayerSide));
+    for (int width : {40, 60, 80, 140, 200}) {
+        const std::string text =
+            printed([&](FILE *out) { printCrossTable(out, false, width, field.plan, field.tallies); });
+        const size_t expected = static_cast<size_t>(std::max(1, (width - 19) / 12));
+        size_t widest = 0;
+        for (const std::string &line : linesOf(text)) {
+            EXPECT_LE(line.size(), static_cast<size_t>(std::max(width, 80))) << width << ": " << line;
+            if (line.rfind("enemy \\ player", 0) == 0) {
+                std::istringstream words(line.substr(19));
+                widest = std::max(widest, static_cast<size_t>(std::distance(
+                                              std::istream_iterator<std::string>(words), {})));
+                if (width >= 80) {
+                    EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
+                }
+            }
+        }
+        EXPECT_EQ(widest, std::min<size_t>(expected, 12u)) << width;
+    }
+}
+
+TEST(HeatMapTest, RowsComeInTheOrderGivenWithTheirNotes)
+{
+    ProgramField field("rock,paper", {});
+    std::string error;
+    ASSERT_TRUE(addContenders("rock,paper", PlayerSide, &field.plan.players, &error));
+    const auto enemyRows = [](const std::string &svg) {
+        std::vector<std::string> names;
+        const std::string mark = "class=\"enemy\"";
+        for (size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+            const size_t start = svg.find('>', at) + 1;
+            names.push_back(svg.substr(start, svg.find('<', start) - start));
+        }
+        return names;
+    };
+    const std::string plain = printed([&](FILE *out) { writeHeatMap(out, field.plan, field.tallies); });
+    EXPECT_EQ(enemyRows(plain), (std::vector<std::string>{"2 counter-favourite", "markov"}));
+    EXPECT_EQ(plain.find("class=\"note\""), std::string::npos);
+
+    const std::string ordered = printed([&](FILE *out) {
+        writeHeatMap(out, field.plan, field.tallies, {{1, "1. 52.0-61.3%"}, {0, ""}});
+    });
+    EXPECT_EQ(enemyRows(ordered), (std::vector<std::string>{"markov", "2 counter-favourite"}));
+    EXPECT_NE(ordered.find("class=\"note\" x="), std::string::npos);
+    EXPECT_NE(ordered.find(">1. 52.0-61.3%</text>"), std::string::npos);
+    // Each row's cells are its own enemy's, wherever the row stands: the
+    // markov cells now come first, above the counter-favourite's.
+    const auto cellTop = [&](const std::string &enemy) {
+        const size_t cell = ordered.find("data-enemy=\"" + enemy + "\" data-player=\"rock\"");
+        EXPECT_NE(cell, std::string::npos) << enemy;
+        return atoi(ordered.c_str() + ordered.find(" y=\"", cell) + 4);
+    };
+    EXPECT_LT(cellTop("markov"), cellTop("counter-favourite"));
+    EXPECT_LT(ordered.find("data-enemy=\"markov\""), ordered.find("data-enemy=\"counter-favourite\""));
 }

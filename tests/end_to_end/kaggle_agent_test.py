@@ -22,7 +22,7 @@ PYTHON = shlex.quote(sys.executable)
 # draw every attempt up to the undecided game's 1000.
 SHORT = ["--rounds", "2", "--games", "3", "-m", "3", "-s", "77"]
 # Columns that name the sides or count forfeits, not the play.
-NAMES = {"enemy", "player", "forfeits", "last_forfeit", "stopped"}
+NAMES = {"enemy", "player", "enemy_command", "player_command", "forfeits", "last_forfeit", "stopped"}
 
 
 def stats(*arguments):

@@ -70,8 +70,11 @@ class PipedTest(unittest.TestCase):
     def test_command_line(self):
         cases = {
             "--help": (0, b"usage: janken-utf8\n"),
+            "-h": (0, b"usage: janken-utf8\n"),
             "--version": (0, b"janken-utf8 "),
+            "-V": (0, b"janken-utf8 "),
             "--bogus": (2, b""),
+            "-v": (2, b""),
         }
         for argument, (status, start) in cases.items():
             with self.subTest(argument):
@@ -81,7 +84,10 @@ class PipedTest(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
                 self.assertTrue(result.stdout.startswith(start), result.stdout)
                 if status == 2:
-                    self.assertEqual(result.stderr, b"janken-utf8: unknown argument '--bogus' (see --help)\n")
+                    self.assertEqual(result.stderr, b"janken-utf8: unknown argument '%s' (see --help)\n"
+                                     % argument.encode())
+                elif argument in ("--version", "-V"):
+                    self.assertRegex(result.stdout.decode(), r"\Ajanken-utf8 \d+\.\d+\.\d+\n\Z")
 
 
 class TerminalTest(unittest.TestCase):

@@ -5,6 +5,7 @@ repeat, and the example programs play a tournament."""
 
 import csv
 import io
+import json
 import os
 import shlex
 import signal
@@ -204,11 +205,47 @@ class RockProgramTest(unittest.TestCase):
                 built_in_rows = csv_rows(built_in.stdout)
                 self.assertEqual(len(external_rows), len(built_in_rows))
                 self.assertEqual(len(external_rows), len(opponents.split(",")))
-                names = {"enemy", "player", "forfeits", "last_forfeit", "stopped"}
+                names = {"enemy", "enemy_command", "player", "player_command"}
                 for ours, theirs in zip(external_rows, built_in_rows):
                     self.assertEqual(ours["forfeits"], "0")
                     self.assertEqual({k: v for k, v in ours.items() if k not in names},
                                      {k: v for k, v in theirs.items() if k not in names})
+
+
+class NamesTest(unittest.TestCase):
+    ROCK = os.path.join(PROGRAMS, "always_rock.sh")
+    # Two commands of one program: both answer the name always-rock.
+    TWINS = ["command:sh " + shlex.quote(ROCK), "command:sh  " + shlex.quote(ROCK)]
+
+    def test_programs_of_one_name_get_rows_of_their_own_and_the_data_names_their_commands(self):
+        arguments = ["-e", self.TWINS[0], "-e", self.TWINS[1], "-e", "rock", "-p", "paper,scissors",
+                     "-m", "3", "-s", "8"]
+        rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
+        self.assertEqual([(r["enemy"], r["enemy_command"], r["player"], r["player_command"]) for r in rows],
+                         [(name, command, player, "")
+                          for name, command in (("always-rock", self.TWINS[0][8:]),
+                                                ("always-rock#2", self.TWINS[1][8:]), ("rock", ""))
+                          for player in ("paper", "scissors")])
+        objects = json.loads(stats(*arguments, "-f", "json").stdout)
+        self.assertEqual([(o["enemy"], o["enemy_command"]) for o in objects],
+                         [(r["enemy"], r["enemy_command"]) for r in rows])
+        table = stats(*arguments, "-f", "table").stdout.decode()
+        labels = [line[:19].rstrip() for line in table.splitlines() if line.startswith(("always-rock", "rock"))]
+        self.assertEqual(labels[:3], ["always-rock", "always-rock#2", "rock"])
+        self.assertIn("  always-rock#2: '%s'\n" % self.TWINS[1][8:], table)
+
+    def test_the_columns_are_the_same_with_programs_and_without(self):
+        program = "command:sh " + shlex.quote(self.ROCK)
+        for extra in (["-m", "2"], ["-m", "2", "--per-match"], ["--replay", "5"]):
+            with self.subTest(extra=extra):
+                headers = []
+                for player in ("rock", program):
+                    run = stats("-e", "paper", "-p", player, "-f", "csv", *extra)
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    headers.append(run.stdout.split(b"\n")[0])
+                self.assertEqual(headers[0], headers[1])
+                self.assertIn(b"player_command", headers[0])
+                self.assertIn(b"forfeit", headers[0])
 
 
 class InterruptTest(unittest.TestCase):
@@ -323,6 +360,21 @@ class CommandLineTest(unittest.TestCase):
                        "-m", "3", "--go-ms", "200", "-f", "csv")
         self.assertEqual(result.returncode, 3)
         self.assertIn("comma,bot forfeited match 2", result.stderr.decode())
+        self.assertNotIn("warning", result.stderr.decode())
+
+    def test_a_comma_before_another_item_is_warned_of_and_the_run_goes_on(self):
+        rock = "sh " + shlex.quote(os.path.join(PROGRAMS, "always_rock.sh"))
+        for side, item in (("-e", "command:%s,command:%s" % (rock, rock)), ("-p", "command:%s,markov" % rock),
+                           ("-p", "rock,command:%s,recorded:hands.txt" % rock)):
+            with self.subTest(item=item):
+                result = stats(side, item, "-m", "3", "-f", "csv", *LIMITS)
+                lines = result.stderr.decode().splitlines()
+                option = "--enemy" if side == "-e" else "--player"
+                self.assertTrue(lines[0].startswith("janken-stats: warning: %s: " % option), lines)
+                self.assertIn("is one program", lines[0])
+                self.assertEqual(sum("warning" in line for line in lines), 1, lines)
+                # The mangled command ran, and failed as it does.
+                self.assertEqual(result.returncode, 3, result.stderr)
 
 
 if __name__ == "__main__":

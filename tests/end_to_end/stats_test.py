@@ -199,6 +199,35 @@ class TableTest(unittest.TestCase):
                 for line in text.splitlines():
                     self.assertLessEqual(display_width(line), 80, line)
 
+    def test_the_cross_table_fits_the_terminal_and_80_columns_elsewhere(self):
+        arguments = [JANKEN_STATS, "--seed", "2", "-m", "2", "-e", "1,2", "-p", "all", "--color=never"]
+        for columns, cells in ((60, 3), (140, 10), (None, 5)):
+            with self.subTest(columns=columns):
+                if columns is None:
+                    text = stats(*arguments[1:], "-f", "table").stdout.decode()
+                else:
+                    main, terminal = pty.openpty()
+                    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+                    process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL)
+                    # Read as it comes: the terminal holds little, and ends when the program does.
+                    os.close(terminal)
+                    shown = b""
+                    while True:
+                        try:
+                            chunk = os.read(main, 65536)
+                        except OSError:
+                            break
+                        if not chunk:
+                            break
+                        shown += chunk
+                    os.close(main)
+                    self.assertEqual(process.wait(timeout=60), 0)
+                    text = shown.decode().replace("\r\n", "\n")
+                headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
+                self.assertEqual([len(h) for h in headers], [cells] * (12 // cells) + ([12 % cells] if 12 % cells else []))
+                for line in text.splitlines():
+                    self.assertLessEqual(len(line), max(columns or 80, 80), line)
+
     def test_one_match_is_singular_and_one_type_named(self):
         text = stats("--seed", "1", "-m", "1", "-t", "3", "-f", "table").stdout.decode("utf-8")
         self.assertIn("1 match of 10 rounds of 30 games for enemy type 3 (balanced)", text)
@@ -318,6 +347,7 @@ class CommandLineErrorTest(unittest.TestCase):
         "seed negative": (["--seed=-5"], "--seed"),
         "replay with matches": (["--replay", "1", "--matches", "2"], "--matches"),
         "format unknown": (["--format", "yaml"], "--format"),
+        "per-match as a table": (["--per-match", "--format", "table"], "--per-match"),
         "value missing": (["--type"], "--type"),
         "unknown option": (["--fast"], "--fast"),
         "stray argument": (["5"], "'5'"),
