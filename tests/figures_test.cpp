@@ -5,6 +5,7 @@
 
 #include "figures/fair_coin.h"
 #include "figures/interval.h"
+#include "figures/student_t.h"
 
 TEST(WilsonIntervalTest, WorkedValues)
 {
@@ -147,6 +148,52 @@ TEST(RoundWinsTest, MeanAndSampleStandardDeviation)
     rounds[20] = 1;
     EXPECT_DOUBLE_EQ(meanOfCounts(rounds), 15.0);
     EXPECT_DOUBLE_EQ(sampleSdOfCounts(rounds), 7.0710678118654755);
+}
+
+// Student's t against SciPy 1.10.1 (python3-scipy):
+// t.isf(0.025, df), t.isf(1e-6, df), t.sf(0.5, df), t.sf(4.0, df).
+// SciPy's quantiles meet its own t.sf only to a few parts in 10^10 (at 5
+// degrees, t.sf(t.isf(0.025)) is 0.025 - 3e-11), so the quantiles are held
+// to 5e-9 and also taken back through the tail; tails and round trips to
+// 1e-10, which a million degrees (a long continued fraction) still meets.
+TEST(StudentTTest, QuantilesAndTailsAgreeWithSciPy)
+{
+    struct {
+        double degrees, quantile975, quantileMillionth, tailAtHalf, tailAtFour;
+    } const cases[] = {
+        {1, 12.706204736432102, 318309.88618278794, 0.3524163823495668, 0.07797913037736932},
+        {2, 4.3026527299112765, 707.1057205259351, 0.33333333333333337, 0.028595479208968315},
+        {3, 3.1824463052842638, 103.29946802190557, 0.3257239824240755, 0.014004228005073078},
+        {4, 2.7764451051977996, 41.577854150453575, 0.32166498159093165, 0.00806504495004627},
+        {5, 2.57058183661474, 24.771029720535676, 0.3191494358204645, 0.005161707740415726},
+        {7, 2.3646242510103, 14.241469656160008, 0.3162035678446421, 0.0025949566746484064},
+        {10, 2.2281388519649385, 9.75199549094326, 0.31394680287148646, 0.0012591663123683462},
+        {30, 2.042272456301238, 5.871117120418899, 0.31036150244256366, 0.0001909228180418782},
+        {100, 1.983971518449634, 5.048830877226452, 0.30908678291544334, 6.076182215038079e-05},
+        {1000, 1.9623390808264078, 4.781608620455028, 0.3085925404169375, 3.4004959604390776e-05},
+        {10000, 1.9602012398906263, 4.756229685056779, 0.30854303966161667, 3.189933441156974e-05},
+        {100000, 1.9599877075346097, 4.753704716391288, 0.308538088827209, 3.1693998778597665e-05},
+        {1000000, 1.959966356814107, 4.753452348279681, 0.30853759373618583, 3.1673517005023895e-05},
+    };
+    for (const auto &c : cases) {
+        const double quantile = studentTUpperQuantile(0.025, c.degrees);
+        const double far = studentTUpperQuantile(1e-6, c.degrees);
+        EXPECT_NEAR(quantile, c.quantile975, 5e-9 * c.quantile975) << c.degrees;
+        EXPECT_NEAR(far, c.quantileMillionth, 5e-9 * c.quantileMillionth) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(quantile, c.degrees), 0.025, 1e-10 * 0.025) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(far, c.degrees), 1e-6, 1e-10 * 1e-6) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(0.5, c.degrees), c.tailAtHalf, 1e-10 * c.tailAtHalf) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(4.0, c.degrees), c.tailAtFour, 1e-10 * c.tailAtFour) << c.degrees;
+        // The lower tail mirrors the upper one.
+        EXPECT_NEAR(studentTSurvival(-4.0, c.degrees), 1.0 - c.tailAtFour, 1e-12) << c.degrees;
+        EXPECT_NEAR(studentTUpperQuantile(0.975, c.degrees), -quantile, 1e-12 * quantile) << c.degrees;
+    }
+    EXPECT_EQ(studentTUpperQuantile(0.5, 3), 0.0);
+    EXPECT_EQ(studentTSurvival(0.0, 3), 0.5);
+    EXPECT_TRUE(isnan(studentTSurvival(1.0, 0.5)));
+    EXPECT_TRUE(isnan(studentTSurvival(1.0, 2e6)));
+    EXPECT_TRUE(isnan(studentTUpperQuantile(0.0, 3)));
+    EXPECT_TRUE(isnan(studentTUpperQuantile(1.0, 3)));
 }
 
 // The interval of matches given as (enemy wins, decisive games).
