@@ -7,6 +7,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <set>
 
 #include "field/contender.h"
@@ -24,14 +25,33 @@ TEST(MatchSecondsTest, MixIsAFixedNonLinearBijection)
     // 0x7febcafb; times 0x846ca68b: 0x6889f849; xor itself >> 16: 0x688990c0.
     EXPECT_EQ(mixSecond(0), 0u);
     EXPECT_EQ(mixSecond(1), 0x688990c0u);
-    EXPECT_EQ(matchSecond(4294967295u, 1), mixSecond(0));
-    // No two of a run's seconds coincide, even across the wrap.
+    // Match i at mix(mix(S) + i): mix(0) is 0, so seed 0 plays mix(i).
+    EXPECT_EQ(matchSecond(0, 1), 0x688990c0u);
+    EXPECT_EQ(matchSecond(1, 0), mixSecond(0x688990c0u));
+    EXPECT_EQ(matchSecond(1, 5), mixSecond(0x688990c0u + 5u));
+    // No two of a run's seconds coincide.
     std::set<uint32_t> seen;
     for (int64_t i = 0; i < 100000; ++i)
-        seen.insert(matchSecond(4294967295u - 50000u, i));
+        seen.insert(matchSecond(4294967295u, i));
     EXPECT_EQ(seen.size(), 100000u);
     // Not linear: mix(a) + mix(b) differs from mix(a + b) in general.
     EXPECT_NE(mixSecond(1) + mixSecond(2), mixSecond(3));
+}
+
+TEST(MatchSecondsTest, RunsAtNeighbouringSeedsShareNoMatch)
+{
+    // A rerun a second later, or a hundred of them: a hundred runs of
+    // 10000 matches at seeds S to S + 99 play a million different seconds.
+    // By chance two runs' stretches of mix(S) + i would meet with
+    // probability about 4950 * 2 * 10^4 / 2^32, 2%; at S + i they would
+    // share all but one match with the next run.
+    std::vector<uint32_t> seconds;
+    for (uint32_t seed = 1767225600u; seed < 1767225700u; ++seed) {
+        for (int64_t i = 0; i < 10000; ++i)
+            seconds.push_back(matchSecond(seed, i));
+    }
+    std::sort(seconds.begin(), seconds.end());
+    EXPECT_EQ(std::unique(seconds.begin(), seconds.end()), seconds.end());
 }
 
 // Against the uniformly random player every enemy wins one half. Over

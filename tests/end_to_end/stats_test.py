@@ -98,8 +98,8 @@ class PerMatchTest(unittest.TestCase):
         figures = {r["enemy"]: r for r in csv_rows(stats(*arguments, "-f", "csv").stdout)}
         self.assertEqual(len(rows), 2 * self.MATCHES)
         for row in rows:
-            # match i at mix(S + i), the sum wrapping at 32 bits
-            self.assertEqual(int(row["second"]), mix(2**32 - 10 + int(row["match"])))
+            # match i at mix(mix(S) + i), the sum wrapping at 32 bits
+            self.assertEqual(int(row["second"]), mix(mix(2**32 - 10) + int(row["match"])))
         self.assertEqual(len({row["second"] for row in rows}), self.MATCHES)
         for name, enemy_type in (("balanced", 3), ("least-two", 5)):
             mine = [r for r in rows if r["enemy"] == name]
@@ -152,7 +152,7 @@ class FiguresTest(unittest.TestCase):
         for row, enemy_type in zip(rows, range(1, 6)):
             with self.subTest(type=enemy_type):
                 rounds = [w for i in range(self.MATCHES)
-                          for w in reference_match.enemy_wins_per_round(mix(SECOND + i), enemy_type)]
+                          for w in reference_match.enemy_wins_per_round(mix(mix(SECOND) + i), enemy_type)]
                 self.assertEqual(int(row["games"]), self.MATCHES * 300)
                 self.assertEqual(int(row["enemy_wins"]), sum(rounds))
                 self.assertEqual([int(k) for k in row["round_wins_histogram"].split()],
