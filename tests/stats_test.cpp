@@ -70,10 +70,10 @@ TEST(MatchSecondsTest, RunsAtNeighbouringSeedsShareNoMatch)
 // outside: a normal quantile at 10 matches covers about 91%, a design
 // effect floored at 1 covers 99-100% where the matches are steady.
 //
-// What no interval from the matches alone can meet is left out: pairings
-// whose matches now and then lock in whole (markov against
-// win-stay-lose-shift wins every game of one match in eight) are skewed
-// far beyond what ten matches show, and cover less at 10 matches.
+// Left out, because a few matches cannot show it: pairings whose matches
+// now and then go another way whole (markov wins nearly every game of one
+// match in eight against win-stay-lose-shift) are skewed far beyond what
+// ten matches reveal, and cover less at 10 and 100 matches.
 struct CoverageCase {
     const char *name;
     const char *enemy;
