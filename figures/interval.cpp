@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include "figures/student_t.h"
+
 Interval wilsonInterval(double successes, double trials, double z)
 {
     if (trials <= 0.0)
@@ -27,29 +29,61 @@ void addMatchSums(MatchSums *sums, int64_t wins, int64_t games)
     sums->gamesSquared += games * games;
 }
 
+// Whether a * b == c * d, for a, b, c, d >= 0, exactly: in 128 bits made
+// of 32-bit halves, which every compiler has.
+static bool productsEqual(uint64_t a, uint64_t b, uint64_t c, uint64_t d)
+{
+    struct Wide {
+        uint64_t high, low;
+    };
+    const auto product = [](uint64_t x, uint64_t y) {
+        const uint64_t x0 = x & 0xffffffffu, x1 = x >> 32, y0 = y & 0xffffffffu, y1 = y >> 32;
+        const uint64_t low = x0 * y0;
+        const uint64_t middle1 = x1 * y0 + (low >> 32);
+        const uint64_t middle2 = x0 * y1 + (middle1 & 0xffffffffu);
+        return Wide{x1 * y1 + (middle1 >> 32) + (middle2 >> 32), (middle2 << 32) | (low & 0xffffffffu)};
+    };
+    const Wide left = product(a, b), right = product(c, d);
+    return left.high == right.high && left.low == right.low;
+}
+
 MatchInterval matchInterval(const MatchSums *sums)
 {
-    MatchInterval result = {0.0, {0.0, 1.0}, 1.0, 1.0};
+    MatchInterval result = {0.0, {0.0, 1.0}, SpreadUnread, NAN, sums->matches > 0 ? sums->matches - 1 : 0, 1.0};
     if (sums->games <= 0)
         return result;
     const double games = static_cast<double>(sums->games);
     const double rate = static_cast<double>(sums->wins) / games;
     result.rate = rate;
-    const double binomialVariance = rate * (1.0 - rate) / games;
-    if (sums->matches >= 2 && binomialVariance > 0.0) {
-        const double n = static_cast<double>(sums->matches);
-        // The residuals W - rate * G, squared and summed.
-        const double residuals = static_cast<double>(sums->winsSquared) -
-                                 2.0 * rate * static_cast<double>(sums->winsTimesGames) +
-                                 rate * rate * static_cast<double>(sums->gamesSquared);
-        const double ratioVariance = n / (n - 1.0) * fmax(0.0, residuals) / (games * games);
-        result.designEffect = fmax(1.0, ratioVariance / binomialVariance);
+    if (sums->matches < 2)
+        return result;
+    const double n = static_cast<double>(sums->matches);
+    // The residuals W - rate * G, squared and summed.
+    const double residuals = static_cast<double>(sums->winsSquared) -
+                             2.0 * rate * static_cast<double>(sums->winsTimesGames) +
+                             rate * rate * static_cast<double>(sums->gamesSquared);
+    // Every match at the same rate, W proportional to G: Cauchy-Schwarz's
+    // equality, (sum WG)^2 = sum W^2 * sum G^2, tested in whole numbers
+    // because in floating point the residuals come out a rounding error
+    // away from zero.
+    const bool alike = productsEqual(static_cast<uint64_t>(sums->winsTimesGames),
+                                     static_cast<uint64_t>(sums->winsTimesGames),
+                                     static_cast<uint64_t>(sums->winsSquared),
+                                     static_cast<uint64_t>(sums->gamesSquared));
+    if (alike || residuals <= 0.0) {
+        result.spread = SpreadNone;
+        result.standardError = 0.0;
+        result.interval = {rate, rate};
+        result.pValueOfOneHalf = 2 * sums->wins == sums->games ? 1.0 : 0.0;
+        return result;
     }
-    const double effectiveGames = games / result.designEffect;
-    result.interval = wilsonInterval(rate * effectiveGames, effectiveGames, Z_95);
-    // Wilson's interval is the score test inverted: its z, at a rate of one half.
-    const double z = fabs(rate - 0.5) / sqrt(0.25 / effectiveGames);
-    result.pValueOfOneHalf = erfc(z / sqrt(2.0));
+    result.spread = SpreadMeasured;
+    result.standardError = sqrt(n / (n - 1.0) * residuals) / games;
+    const double degrees = fmin(n - 1.0, STUDENT_T_MAX_DEGREES);
+    const double half = studentTUpperQuantile(0.025, degrees) * result.standardError;
+    result.interval = {fmax(0.0, rate - half), fmin(1.0, rate + half)};
+    const double t = fabs(rate - 0.5) / result.standardError;
+    result.pValueOfOneHalf = 2.0 * studentTSurvival(t, degrees);
     return result;
 }
 

@@ -28,19 +28,25 @@ struct MatchSums {
 
 void addMatchSums(MatchSums *sums, int64_t wins, int64_t games);
 
+// Whether the matches of a pairing show how much they vary: they do, or
+// every match has the same win rate (none), or there is one match or no
+// decisive game, too little to tell.
+enum MatchSpread { SpreadMeasured, SpreadNone, SpreadUnread };
+
 // The enemy's win rate with a 95% interval whose unit of independence is
-// the match: the Wilson interval on the effective number of games, which is
-// the games divided by the design effect: the variance of the ratio
-// estimator over the matches against a binomial's over the games, never
-// taken below 1. With one match, or a rate of 0 or 1, there is no spread to
-// read and the design effect is 1.
+// the match: the ratio estimator's standard error over the matches (the
+// residuals W - rate * G, with n / (n - 1)) times Student's t on n - 1
+// degrees of freedom (at most a million), cut to 0 and 1. With no spread
+// the interval is the rate itself; unread, it is 0 to 1.
 struct MatchInterval {
     double rate;  // 0 when there is no decisive game
     Interval interval;
-    double designEffect;
-    // Two-sided, of a true rate of one half, from the same test as the
+    MatchSpread spread;
+    double standardError;  // 0 with no spread, NaN unread
+    int64_t degreesOfFreedom;  // the matches less one
+    // Two-sided, of a true rate of one half, by the same t test as the
     // interval: below 0.05 exactly when the interval leaves one half out.
-    // 1 without a decisive game.
+    // With no spread, 0 or (at one half exactly) 1; unread, 1.
     double pValueOfOneHalf;
 };
 

@@ -16,5 +16,5 @@ uint32_t mixSecond(uint32_t second)
 
 uint32_t matchSecond(uint32_t seed, int64_t match)
 {
-    return mixSecond(static_cast<uint32_t>(seed + static_cast<uint64_t>(match)));
+    return mixSecond(static_cast<uint32_t>(mixSecond(seed) + static_cast<uint64_t>(match)));
 }

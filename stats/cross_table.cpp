@@ -46,6 +46,8 @@ static std::string cellText(const PairingTally &tally, const PairingFigures &f)
     else
         snprintf(text, sizeof text, "%5s ", "--");
     std::string cell = text;
+    if (f.winRate.spread == SpreadNone)
+        cell += "*";
     if (tally.undecidedGames > 0)
         cell += "u" + compactCount(tally.undecidedGames);
     return cell;
@@ -77,6 +79,11 @@ void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, cons
     std::vector<PairingFigures> figures;
     for (const PairingTally &tally : tallies)
         figures.push_back(figuresOf(plan, tally));
+    if (plan.matches == 1)
+        fprintf(out, "One match shows no spread to read: every decided cell is even.\n");
+    else if (std::any_of(figures.begin(), figures.end(),
+                         [](const PairingFigures &f) { return f.winRate.spread == SpreadNone; }))
+        fprintf(out, "*: every match at the same rate, no spread: the interval is the rate.\n");
 
     for (size_t first = 0; first < players; first += cellsABlock) {
         const size_t last = std::min(players, first + cellsABlock);

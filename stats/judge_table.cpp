@@ -16,10 +16,14 @@ static std::string percent(double share)
     return text;
 }
 
-static std::string intervalText(const Interval &interval)
+static std::string intervalText(const MatchInterval &rate)
 {
+    if (rate.spread == SpreadNone)
+        return "no spread";
+    if (rate.spread == SpreadUnread)
+        return "one match";
     char text[48];
-    snprintf(text, sizeof text, "%.3f-%.3f%%", 100.0 * interval.low, 100.0 * interval.high);
+    snprintf(text, sizeof text, "%.3f-%.3f%%", 100.0 * rate.interval.low, 100.0 * rate.interval.high);
     return text;
 }
 
@@ -67,7 +71,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         const bool decided = tally.games > 0;
         fprintf(out, columns, rowLabels[static_cast<size_t>(tally.enemy)].c_str(),
                 decided ? percent(f.winRate.rate).c_str() : "--",
-                decided ? intervalText(f.winRate.interval).c_str() : "", mean, sd, attempts,
+                decided ? intervalText(f.winRate).c_str() : "", mean, sd, attempts,
                 f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN).c_str() : "");
     }
     if (againstRandom) {
@@ -80,10 +84,11 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
 
     printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
 
-    fprintf(out, "\nThe interval is Wilson's on the games divided by the design effect, the\n"
-                 "spread of the per-match win rates against a binomial's (never below 1), so\n"
-                 "that the match, not the game, is the unit of independence. The sd is the\n"
-                 "sample standard deviation of the per-round enemy wins.\n");
+    fprintf(out, "\nThe interval is the rate give or take Student's t on matches - 1 degrees\n"
+                 "of freedom times its standard error from the spread of the matches' win\n"
+                 "rates, so that the match, not the game, is the unit of independence; with\n"
+                 "no spread it is the rate itself, and one match shows no spread to read.\n"
+                 "The sd is the sample standard deviation of the per-round enemy wins.\n");
     if (againstRandom)
         fprintf(out, "The referee check is a chi-square test of the per-round wins against\n"
                      "Binomial(%d, 1/2): a check of the referee and the generator against the\n"

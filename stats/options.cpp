@@ -24,7 +24,7 @@ const char USAGE[] =
     "  -m, --matches=N    matches per pairing, 1 to 100000000 (default: 10000\n"
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
-    "                     mix(S + i) (default: the current second)\n"
+    "                     mix(mix(S) + i) (default: the current second)\n"
     "  -r, --replay=SECOND\n"
     "                     the per-round enemy wins of the match played at this\n"
     "                     clock second, as janken prints them\n"

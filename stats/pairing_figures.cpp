@@ -39,3 +39,15 @@ const char *verdictName(Verdict verdict)
         return "none";
     }
 }
+
+const char *spreadName(MatchSpread spread)
+{
+    switch (spread) {
+    case SpreadMeasured:
+        return "measured";
+    case SpreadNone:
+        return "none";
+    default:
+        return "unread";
+    }
+}

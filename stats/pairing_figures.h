@@ -24,5 +24,7 @@ struct PairingFigures {
 PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally);
 
 const char *verdictName(Verdict verdict);
+// As the CSV and JSON name it: measured, none or unread.
+const char *spreadName(MatchSpread spread);
 
 #endif

@@ -127,7 +127,7 @@ std::string repeatLines(const RunPlan &plan)
 {
     char text[160];
     snprintf(text, sizeof text,
-             "Match i is played at clock second mix(S + i), S = %lu;\nrepeat with --seed %lu --matches %lld.\n",
+             "Match i is played at clock second mix(mix(S) + i), S = %lu;\nrepeat with --seed %lu --matches %lld.\n",
              static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
              static_cast<long long>(plan.matches));
     return text;

@@ -5,6 +5,7 @@
 
 #include "figures/fair_coin.h"
 #include "figures/interval.h"
+#include "figures/student_t.h"
 
 TEST(WilsonIntervalTest, WorkedValues)
 {
@@ -158,64 +159,147 @@ static MatchInterval intervalOf(const std::vector<std::pair<int64_t, int64_t>> &
     return matchInterval(&sums);
 }
 
-TEST(MatchIntervalTest, SensibleAtTheEdges)
+// Student's t against SciPy 1.10.1 (python3-scipy):
+// t.isf(0.025, df), t.isf(1e-6, df), t.sf(0.5, df), t.sf(4.0, df).
+// SciPy's quantiles meet its own t.sf only to a few parts in 10^10 (at 5
+// degrees, t.sf(t.isf(0.025)) is 0.025 - 3e-11), so the quantiles are held
+// to 5e-9 and also taken back through the tail; tails and round trips to
+// 1e-10, which a million degrees (a long continued fraction) still meets.
+TEST(StudentTTest, QuantilesAndTailsAgreeWithSciPy)
 {
-    // Every game won: no spread; the Wilson interval on the games.
-    const MatchInterval all = intervalOf({{300, 300}, {300, 300}});
-    EXPECT_EQ(all.rate, 1.0);
-    EXPECT_EQ(all.designEffect, 1.0);
-    EXPECT_NEAR(all.interval.low, 600.0 / (600.0 + Z_95 * Z_95), 1e-12);
-    EXPECT_EQ(all.interval.high, 1.0);
-
-    const MatchInterval none = intervalOf({{0, 300}, {0, 300}, {0, 300}});
-    EXPECT_EQ(none.rate, 0.0);
-    EXPECT_EQ(none.interval.low, 0.0);
-    EXPECT_GT(none.interval.high, 0.0);
-
-    // One match: no spread to read, so the games are taken as independent.
-    const MatchInterval one = intervalOf({{150, 300}});
-    const Interval wilson = wilsonInterval(150, 300, Z_95);
-    EXPECT_EQ(one.interval.low, wilson.low);
-    EXPECT_EQ(one.interval.high, wilson.high);
-
-    // No decisive game at all.
-    const MatchInterval empty = intervalOf({{0, 0}, {0, 0}});
-    EXPECT_EQ(empty.interval.low, 0.0);
-    EXPECT_EQ(empty.interval.high, 1.0);
+    struct {
+        double degrees, quantile975, quantileMillionth, tailAtHalf, tailAtFour;
+    } const cases[] = {
+        {1, 12.706204736432102, 318309.88618278794, 0.3524163823495668, 0.07797913037736932},
+        {2, 4.3026527299112765, 707.1057205259351, 0.33333333333333337, 0.028595479208968315},
+        {3, 3.1824463052842638, 103.29946802190557, 0.3257239824240755, 0.014004228005073078},
+        {4, 2.7764451051977996, 41.577854150453575, 0.32166498159093165, 0.00806504495004627},
+        {5, 2.57058183661474, 24.771029720535676, 0.3191494358204645, 0.005161707740415726},
+        {7, 2.3646242510103, 14.241469656160008, 0.3162035678446421, 0.0025949566746484064},
+        {10, 2.2281388519649385, 9.75199549094326, 0.31394680287148646, 0.0012591663123683462},
+        {30, 2.042272456301238, 5.871117120418899, 0.31036150244256366, 0.0001909228180418782},
+        {100, 1.983971518449634, 5.048830877226452, 0.30908678291544334, 6.076182215038079e-05},
+        {1000, 1.9623390808264078, 4.781608620455028, 0.3085925404169375, 3.4004959604390776e-05},
+        {10000, 1.9602012398906263, 4.756229685056779, 0.30854303966161667, 3.189933441156974e-05},
+        {100000, 1.9599877075346097, 4.753704716391288, 0.308538088827209, 3.1693998778597665e-05},
+        {1000000, 1.959966356814107, 4.753452348279681, 0.30853759373618583, 3.1673517005023895e-05},
+    };
+    for (const auto &c : cases) {
+        const double quantile = studentTUpperQuantile(0.025, c.degrees);
+        const double far = studentTUpperQuantile(1e-6, c.degrees);
+        EXPECT_NEAR(quantile, c.quantile975, 5e-9 * c.quantile975) << c.degrees;
+        EXPECT_NEAR(far, c.quantileMillionth, 5e-9 * c.quantileMillionth) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(quantile, c.degrees), 0.025, 1e-10 * 0.025) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(far, c.degrees), 1e-6, 1e-10 * 1e-6) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(0.5, c.degrees), c.tailAtHalf, 1e-10 * c.tailAtHalf) << c.degrees;
+        EXPECT_NEAR(studentTSurvival(4.0, c.degrees), c.tailAtFour, 1e-10 * c.tailAtFour) << c.degrees;
+        // The lower tail mirrors the upper one.
+        EXPECT_NEAR(studentTSurvival(-4.0, c.degrees), 1.0 - c.tailAtFour, 1e-12) << c.degrees;
+        EXPECT_NEAR(studentTUpperQuantile(0.975, c.degrees), -quantile, 1e-12 * quantile) << c.degrees;
+    }
+    EXPECT_EQ(studentTUpperQuantile(0.5, 3), 0.0);
+    EXPECT_EQ(studentTSurvival(0.0, 3), 0.5);
+    EXPECT_TRUE(isnan(studentTSurvival(1.0, 0.5)));
+    EXPECT_TRUE(isnan(studentTSurvival(1.0, 2e6)));
+    EXPECT_TRUE(isnan(studentTUpperQuantile(0.0, 3)));
+    EXPECT_TRUE(isnan(studentTUpperQuantile(1.0, 3)));
 }
 
-TEST(MatchIntervalTest, WidensWhenMatchesScatterMoreThanGames)
+TEST(MatchIntervalTest, WorkedByHand)
 {
-    // Matches won whole or lost whole: 100 games each, half the matches
-    // won. Their rates spread as one coin a match, not a hundred: the
-    // design effect is n / (n - 1) * 100, the interval ten times wider.
+    // Rates 0.4, 0.5, 0.6 of 10 games each: rate 0.5, residuals -1, 0, 1,
+    // standard error sqrt(3 / 2 * 2) / 30 = 0.057735; t.isf(0.025, 2) =
+    // 4.302653 (SciPy); p = 2 * t.sf(0, 2) = 1.
+    const MatchInterval even = intervalOf({{4, 10}, {5, 10}, {6, 10}});
+    EXPECT_EQ(even.spread, SpreadMeasured);
+    EXPECT_EQ(even.degreesOfFreedom, 2);
+    EXPECT_NEAR(even.standardError, sqrt(3.0) / 30.0, 1e-15);
+    EXPECT_NEAR(even.interval.low, 0.5 - 4.3026527299112765 * sqrt(3.0) / 30.0, 1e-9);
+    EXPECT_NEAR(even.interval.high, 0.5 + 4.3026527299112765 * sqrt(3.0) / 30.0, 1e-9);
+    EXPECT_NEAR(even.pValueOfOneHalf, 1.0, 1e-15);
+    // Matches of unequal length weigh by their games: 7 of 10 and 3 of 20
+    // make 10 of 30; residuals 7 - 10/3 and 3 - 20/3, so the standard
+    // error is sqrt(2 * 2 * (11/3)^2) / 30 = 22 / 90; t = (1/2 - 1/3) /
+    // (22/90) = 15 / 22, and 2 * t.sf(15 / 22, 1) = 0.6190347002532339 (SciPy).
+    const MatchInterval uneven = intervalOf({{7, 10}, {3, 20}});
+    EXPECT_NEAR(uneven.rate, 1.0 / 3.0, 1e-15);
+    EXPECT_NEAR(uneven.standardError, 22.0 / 90.0, 1e-15);
+    EXPECT_EQ(uneven.interval.low, 0.0);
+    EXPECT_EQ(uneven.interval.high, 1.0);
+    EXPECT_NEAR(uneven.pValueOfOneHalf, 0.6190347002532339, 1e-12);
+}
+
+TEST(MatchIntervalTest, NarrowerThanABinomialWhenMatchesVaryLess)
+{
+    // Every match 14 or 16 of 30: they spread far less than 30 coins would
+    // (sd 1 where a binomial's is 2.74), and the interval says so instead
+    // of being held to the games' own width.
     std::vector<std::pair<int64_t, int64_t>> matches;
     for (int i = 0; i < 40; ++i)
-        matches.push_back({i % 2 == 0 ? 100 : 0, 100});
+        matches.push_back({i % 2 == 0 ? 14 : 16, 30});
+    const MatchInterval steady = intervalOf(matches);
+    const double binomialError = sqrt(0.25 / 1200.0);
+    EXPECT_NEAR(steady.standardError, sqrt(40.0 / 39.0 * 40.0) / 1200.0, 1e-15);
+    EXPECT_LT(steady.standardError, binomialError / 2.5);
+    // Matches won whole or lost whole spread as one coin a match, not thirty.
+    matches.clear();
+    for (int i = 0; i < 40; ++i)
+        matches.push_back({i % 2 == 0 ? 30 : 0, 30});
     const MatchInterval clustered = intervalOf(matches);
-    EXPECT_NEAR(clustered.designEffect, 40.0 / 39.0 * 100.0, 1e-9);
-    const double effective = 4000 / clustered.designEffect;
-    const Interval expected = wilsonInterval(effective / 2, effective, Z_95);
-    EXPECT_NEAR(clustered.interval.low, expected.low, 1e-12);
-    EXPECT_NEAR(clustered.interval.high, expected.high, 1e-12);
-    // About 39 coins' worth: 0.35 to 0.65, where 4000 games would give 0.485.
-    EXPECT_LT(clustered.interval.low, 0.36);
-    // Identical matches never narrow the interval below the games' own.
-    const MatchInterval same = intervalOf({{29, 30}, {29, 30}, {29, 30}});
-    EXPECT_EQ(same.designEffect, 1.0);
+    EXPECT_NEAR(clustered.standardError, sqrt(40.0 / 39.0 * 40.0 * 225.0) / 1200.0, 1e-15);
+    EXPECT_GT(clustered.standardError, binomialError * 5.0);
+}
+
+TEST(MatchIntervalTest, NoSpreadOneMatchAndNoGames)
+{
+    // Every game won: the matches cannot differ; the interval is the point.
+    const MatchInterval all = intervalOf({{300, 300}, {300, 300}});
+    EXPECT_EQ(all.spread, SpreadNone);
+    EXPECT_EQ(all.rate, 1.0);
+    EXPECT_EQ(all.interval.low, 1.0);
+    EXPECT_EQ(all.interval.high, 1.0);
+    EXPECT_EQ(all.pValueOfOneHalf, 0.0);
+    // The same rate in matches of unequal length is no spread either.
+    const MatchInterval alike = intervalOf({{16, 30}, {8, 15}, {32, 60}});
+    EXPECT_EQ(alike.spread, SpreadNone);
+    EXPECT_EQ(alike.standardError, 0.0);
+    EXPECT_EQ(alike.interval.low, alike.rate);
+    // At one half exactly, no spread is no evidence against one half.
+    const MatchInterval half = intervalOf({{15, 30}, {15, 30}});
+    EXPECT_EQ(half.spread, SpreadNone);
+    EXPECT_EQ(half.pValueOfOneHalf, 1.0);
+    EXPECT_EQ(verdictOf(half.interval, 60), VerdictEven);
+    // One differing game among big matches is a spread, however small.
+    EXPECT_EQ(intervalOf({{1000000, 2000000}, {1000001, 2000000}}).spread, SpreadMeasured);
+
+    // One match shows no spread of its own: nothing is claimed.
+    const MatchInterval one = intervalOf({{290, 300}});
+    EXPECT_EQ(one.spread, SpreadUnread);
+    EXPECT_NEAR(one.rate, 290.0 / 300.0, 1e-15);
+    EXPECT_EQ(one.interval.low, 0.0);
+    EXPECT_EQ(one.interval.high, 1.0);
+    EXPECT_EQ(one.pValueOfOneHalf, 1.0);
+    EXPECT_EQ(verdictOf(one.interval, 300), VerdictEven);
+
+    const MatchInterval empty = intervalOf({{0, 0}, {0, 0}});
+    EXPECT_EQ(empty.spread, SpreadUnread);
+    EXPECT_EQ(empty.interval.low, 0.0);
+    EXPECT_EQ(empty.interval.high, 1.0);
+    EXPECT_EQ(verdictOf(empty.interval, 0), VerdictNone);
 }
 
 TEST(MatchIntervalTest, PValueOfOneHalfAgreesWithTheInterval)
 {
-    // 60 of 100 in matches that do not spread: z = 0.1 / 0.05 = 2, and
-    // 2 * norm.sf(2) = 0.04550026389635842 (SciPy).
-    const MatchInterval sixty = intervalOf({{6, 10}, {6, 10}, {6, 10}, {6, 10}, {6, 10},
-                                            {6, 10}, {6, 10}, {6, 10}, {6, 10}, {6, 10}});
-    EXPECT_NEAR(sixty.pValueOfOneHalf, 0.04550026389635842, 1e-12);
+    // Ten matches of 10 games at 5, 6 or 7 wins: 60 of 100. Residuals -1
+    // (three times), 0 (four), 1 (three): standard error sqrt(10 / 9 * 6)
+    // / 100; 2 * t.sf(0.1 / that, 9) = 0.003771557558705984 (SciPy).
+    const MatchInterval sixty = intervalOf({{5, 10}, {5, 10}, {5, 10}, {6, 10}, {6, 10},
+                                            {6, 10}, {6, 10}, {7, 10}, {7, 10}, {7, 10}});
+    EXPECT_NEAR(sixty.pValueOfOneHalf, 0.003771557558705984, 1e-12);
     EXPECT_EQ(intervalOf({{0, 0}}).pValueOfOneHalf, 1.0);
     // Below 0.05 exactly when the interval leaves one half out, near the edge.
     for (int64_t wins = 40; wins <= 80; ++wins) {
-        const MatchInterval cell = intervalOf({{wins, 120}, {wins / 2, 60}, {wins / 4, 30}});
+        const MatchInterval cell = intervalOf({{wins, 120}, {wins / 2 + 5, 60}, {wins / 4, 30}, {wins / 3, 40}});
         const bool outside = cell.interval.low > 0.5 || cell.interval.high < 0.5;
         EXPECT_EQ(cell.pValueOfOneHalf < 0.05, outside) << wins;
     }

@@ -29,52 +29,130 @@ TEST(MatchSecondsTest, MixIsAFixedNonLinearBijection)
     // 0x7febcafb; times 0x846ca68b: 0x6889f849; xor itself >> 16: 0x688990c0.
     EXPECT_EQ(mixSecond(0), 0u);
     EXPECT_EQ(mixSecond(1), 0x688990c0u);
-    EXPECT_EQ(matchSecond(4294967295u, 1), mixSecond(0));
-    // No two of a run's seconds coincide, even across the wrap.
+    // Match i at mix(mix(S) + i): mix(0) is 0, so seed 0 plays mix(i).
+    EXPECT_EQ(matchSecond(0, 1), 0x688990c0u);
+    EXPECT_EQ(matchSecond(1, 0), mixSecond(0x688990c0u));
+    EXPECT_EQ(matchSecond(1, 5), mixSecond(0x688990c0u + 5u));
+    // No two of a run's seconds coincide.
     std::set<uint32_t> seen;
     for (int64_t i = 0; i < 100000; ++i)
-        seen.insert(matchSecond(4294967295u - 50000u, i));
+        seen.insert(matchSecond(4294967295u, i));
     EXPECT_EQ(seen.size(), 100000u);
     // Not linear: mix(a) + mix(b) differs from mix(a + b) in general.
     EXPECT_NE(mixSecond(1) + mixSecond(2), mixSecond(3));
 }
 
-// Against the uniformly random player every enemy wins one half. Over
-// many runs at fixed seeds, the 95% interval must cover one half in about
-// 95% of them, and the runs' win totals must spread as a binomial's: the
-// sum of their squared z-scores is chi-square on as many degrees of
-// freedom as runs (bounds: SciPy's chi2.ppf(0.001 / 0.999, 400)).
-class CoverageTest : public ::testing::TestWithParam<int32_t> {};
-
-TEST_P(CoverageTest, IntervalCoversOneHalfAndTotalsSpreadAsABinomial)
+TEST(MatchSecondsTest, RunsAtNeighbouringSeedsShareNoMatch)
 {
-    const int RUNS = 400;
-    const int64_t MATCHES = 500;
-    RunPlan plan;
-    std::string error;
-    ASSERT_TRUE(addContenders(std::to_string(GetParam()).c_str(), EnemySide, &plan.enemies, &error));
-    ASSERT_TRUE(addContenders("random", PlayerSide, &plan.players, &error));
-    plan.matches = MATCHES;
-    plan.rounds = 10;
-    plan.games = 30;
-    int covered = 0;
-    double squaredZ = 0.0;
-    for (int run = 0; run < RUNS; ++run) {
-        plan.seed = 1700000000u + static_cast<uint32_t>(run) * static_cast<uint32_t>(MATCHES);
-        const PairingTally tally = playRun(plan, nullptr, nullptr)[0];
-        const MatchInterval interval = matchInterval(&tally.matchSums);
-        covered += interval.interval.low <= 0.5 && 0.5 <= interval.interval.high;
-        const double games = static_cast<double>(tally.games);
-        const double z = (static_cast<double>(tally.enemyWins) - games / 2) / sqrt(games / 4);
-        squaredZ += z * z;
+    // A rerun a second later, or a hundred of them: a hundred runs of
+    // 10000 matches at seeds S to S + 99 play a million different seconds.
+    // By chance two runs' stretches of mix(S) + i would meet with
+    // probability about 4950 * 2 * 10^4 / 2^32, 2%; at S + i they would
+    // share all but one match with the next run.
+    std::vector<uint32_t> seconds;
+    for (uint32_t seed = 1767225600u; seed < 1767225700u; ++seed) {
+        for (int64_t i = 0; i < 10000; ++i)
+            seconds.push_back(matchSecond(seed, i));
     }
-    EXPECT_GE(covered, RUNS * 92 / 100);
-    EXPECT_LE(covered, RUNS * 98 / 100);
-    EXPECT_GT(squaredZ, 318.2596);
-    EXPECT_LT(squaredZ, 493.1318);
+    std::sort(seconds.begin(), seconds.end());
+    EXPECT_EQ(std::unique(seconds.begin(), seconds.end()), seconds.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEnemyType, CoverageTest, ::testing::Range(1, 6));
+// The interval's coverage by a table of pairings: the enemy types against
+// the random player, whose true rate is one half, and pairings of the
+// field whose matches vary less than a binomial ("steady": standard errors
+// from a quarter of a binomial's, markov against beat-frequent, to 0.8) or
+// more ("scattered": 1.3 and 2.4 times), their true rate measured by a
+// long run at a seed of its own. Matches of one round of 30 games keep the
+// test short; the runs are at neighbouring seeds, which must not repeat
+// each other's matches.
+//
+// Tolerance: with RUNS = 2000 runs of a true 95% interval the number that
+// cover is Binomial(2000, 0.95), sd 9.7 runs or 0.49%; 93% to 97% is 4.1
+// sd either side, which a true 95% leaves with probability 4e-5 (1e-3
+// over the table's 36 sizes). The faults that this holds off sit far
+// outside: a normal quantile at 10 matches covers about 91%, a design
+// effect floored at 1 covers 99-100% where the matches are steady.
+//
+// Left out, because a few matches cannot show it: pairings whose matches
+// now and then go another way whole (markov wins nearly every game of one
+// match in eight against win-stay-lose-shift) are skewed far beyond what
+// ten matches reveal, and cover less at 10 and 100 matches.
+struct CoverageCase {
+    const char *name;
+    const char *enemy;
+    const char *player;
+};
+
+void PrintTo(const CoverageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CoverageTest : public ::testing::TestWithParam<CoverageCase> {};
+
+static RunPlan coveragePlan(const CoverageCase &c, int64_t matches, uint32_t seed)
+{
+    RunPlan plan;
+    std::string error;
+    EXPECT_TRUE(addContenders(c.enemy, EnemySide, &plan.enemies, &error)) << error;
+    EXPECT_TRUE(addContenders(c.player, PlayerSide, &plan.players, &error)) << error;
+    plan.matches = matches;
+    plan.rounds = 1;
+    plan.games = 30;
+    plan.seed = seed;
+    return plan;
+}
+
+TEST_P(CoverageTest, NinetyFiveOfAHundredRunsCoverTheTrueRate)
+{
+    const CoverageCase &c = GetParam();
+    const int RUNS = 2000;
+    const bool againstRandom = strcmp(c.player, "random") == 0;
+    double truth = 0.5;
+    if (!againstRandom) {
+        const PairingTally tally = playRun(coveragePlan(c, 200000, 0x5eed5eedu), nullptr, nullptr)[0];
+        truth = static_cast<double>(tally.enemyWins) / static_cast<double>(tally.games);
+    }
+    // Against the random player every game is a fair coin, and runs that
+    // shared matches would pile up: all runs' wins together must be
+    // Binomial(games, 1/2) to within 3.29 sd (two-sided 0.001).
+    int64_t allWins = 0, allGames = 0;
+    for (int64_t matches : {10, 100, 1000}) {
+        int covered = 0;
+        for (int run = 0; run < RUNS; ++run) {
+            const uint32_t seed = 1700000000u + static_cast<uint32_t>(run);
+            const PairingTally tally = playRun(coveragePlan(c, matches, seed), nullptr, nullptr)[0];
+            const MatchInterval rate = matchInterval(&tally.matchSums);
+            covered += rate.interval.low <= truth && truth <= rate.interval.high;
+            allWins += tally.enemyWins;
+            allGames += tally.games;
+        }
+        const double coverage = static_cast<double>(covered) / RUNS;
+        printf("coverage %s at %lld matches: %.2f%% (true rate %.4f)\n", c.name, static_cast<long long>(matches),
+               100.0 * coverage, truth);
+        EXPECT_GE(coverage, 0.93) << matches << " matches";
+        EXPECT_LE(coverage, 0.97) << matches << " matches";
+    }
+    if (againstRandom) {
+        const double games = static_cast<double>(allGames);
+        EXPECT_LT(fabs(static_cast<double>(allWins) - games / 2) / sqrt(games / 4), 3.29);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairings, CoverageTest,
+    ::testing::Values(CoverageCase{"Random", "1", "random"}, CoverageCase{"CounterFavourite", "2", "random"},
+                      CoverageCase{"Balanced", "3", "random"}, CoverageCase{"Shuffled", "4", "random"},
+                      CoverageCase{"LeastTwo", "5", "random"},
+                      CoverageCase{"SteadyMarkovAgainstBeatFrequent", "markov", "beat-frequent"},
+                      CoverageCase{"SteadySwitchAgainstRock", "switch", "rock"},
+                      CoverageCase{"SteadyMarkovAgainstMarkov", "markov", "markov"},
+                      CoverageCase{"SteadyShuffledAgainstBeatFrequent", "4", "beat-frequent"},
+                      CoverageCase{"SteadyLeastTwoAgainstRotate", "5", "rotate"},
+                      CoverageCase{"ScatteredMarkovAgainstSwitch", "markov", "switch"},
+                      CoverageCase{"ScatteredCopyLastAgainstMarkov", "copy-last", "markov"}),
+    [](const ::testing::TestParamInfo<CoverageCase> &info) { return std::string(info.param.name); });
 
 TEST(TextCellsTest, PValuesCountsAndPlurals)
 {

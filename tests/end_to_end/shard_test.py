@@ -72,7 +72,7 @@ class MergeTest(ShardFixture):
 
     def test_forfeits_across_a_shards_edge_stop_the_pairing_where_the_run_does(self):
         program = "command:%s %s some-matches" % (sys.executable, MISBEHAVING)
-        run = ["--seed", SEED, "--enemy", "1,paper", "--player", program, "--matches", "45", "--rounds", "2",
+        run = ["--seed", SEED, "--enemy", "1,paper", "--player", program, "--matches", "60", "--rounds", "2",
                "--games", "5", "--jobs", "3"]
         single = stats(*run, "--format", "csv")
         self.assertEqual(single.returncode, 3, "the run must stop a pairing for the test to mean anything")

@@ -1,6 +1,7 @@
 """janken-stats' figures worked out again from its CSV alone, with SciPy
 as the independent oracle: the referee check's chi-square and p-value from
-the histogram and the classes, and the interval from the raw sums."""
+the histogram and the classes, and the interval from the raw sums with
+SciPy's Student t."""
 
 import csv
 import io
@@ -12,21 +13,12 @@ import unittest
 from scipy import stats as scipy_stats
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
-Z = scipy_stats.norm.ppf(0.975)
 
 
 def rows(*arguments):
     output = subprocess.run([JANKEN_STATS, "-f", "csv", *arguments], check=True,
                             stdout=subprocess.PIPE, timeout=300).stdout
     return list(csv.DictReader(io.StringIO(output.decode())))
-
-
-def wilson(successes, trials):
-    p = successes / trials
-    denominator = 1 + Z * Z / trials
-    centre = (p + Z * Z / (2 * trials)) / denominator
-    half = Z * math.sqrt(p * (1 - p) / trials + Z * Z / (4 * trials * trials)) / denominator
-    return max(0.0, centre - half) if p > 0 else 0.0, min(1.0, centre + half) if p < 1 else 1.0
 
 
 class OracleTest(unittest.TestCase):
@@ -51,23 +43,43 @@ class OracleTest(unittest.TestCase):
                                        scipy_stats.chi2.sf(statistic, len(classes) - 1), places=10)
 
     def test_interval_follows_from_the_raw_sums(self):
-        for row in rows("--seed", "8", "-m", "50", "-e", "all", "-p", "random,rotate,markov"):
-            with self.subTest(enemy=row["enemy"], player=row["player"]):
+        """The ratio estimator's standard error over the matches and
+        Student's t on matches - 1 degrees of freedom; no spread when every
+        match has the same rate (worked out exactly in whole numbers), and
+        one match unread."""
+        spreads = set()
+        for row in (rows("--seed", "8", "-m", "50", "-e", "all", "-p", "random,rotate,markov,rock")
+                    + rows("--seed", "8", "-m", "1", "-e", "1,markov", "-p", "random,rock")):
+            with self.subTest(enemy=row["enemy"], player=row["player"], matches=row["matches"]):
                 n = int(row["matches"])
                 wins, games = int(row["enemy_wins"]), int(row["games"])
                 if games == 0:
+                    self.assertEqual(row["spread"], "unread")
                     continue
+                low, high, error = float(row["ci95_low"]), float(row["ci95_high"]), row["standard_error"]
                 rate = wins / games
-                residuals = (int(row["match_wins_squared"]) - 2 * rate * int(row["match_wins_times_games"])
-                             + rate * rate * int(row["match_games_squared"]))
-                binomial = rate * (1 - rate) / games
-                effect = 1.0
-                if n >= 2 and binomial > 0:
-                    effect = max(1.0, n / (n - 1) * max(0.0, residuals) / games ** 2 / binomial)
-                low, high = wilson(rate * games / effect, games / effect)
-                self.assertAlmostEqual(float(row["design_effect"]), effect, places=6)
-                self.assertAlmostEqual(float(row["ci95_low"]), low, places=9)
-                self.assertAlmostEqual(float(row["ci95_high"]), high, places=9)
+                self.assertAlmostEqual(float(row["win_rate"]), rate, places=12)
+                # sum of (W - rate G)^2, times games^2, in whole numbers.
+                scaled = (games * games * int(row["match_wins_squared"])
+                          - 2 * wins * games * int(row["match_wins_times_games"])
+                          + wins * wins * int(row["match_games_squared"]))
+                spreads.add(row["spread"])
+                if n == 1:
+                    self.assertEqual((row["spread"], low, high, error), ("unread", 0.0, 1.0, ""))
+                    self.assertEqual(row["verdict"], "even")
+                elif scaled == 0:
+                    self.assertEqual(row["spread"], "none")
+                    self.assertEqual((low, high, float(error)), (float(row["win_rate"]),) * 2 + (0.0,))
+                else:
+                    self.assertEqual(row["spread"], "measured")
+                    standard_error = math.sqrt(n / (n - 1) * scaled) / games ** 2
+                    half = scipy_stats.t.isf(0.025, n - 1) * standard_error
+                    self.assertAlmostEqual(float(error), standard_error, delta=1e-12 + 1e-9 * standard_error)
+                    self.assertAlmostEqual(low, max(0.0, rate - half), places=9)
+                    self.assertAlmostEqual(high, min(1.0, rate + half), places=9)
+                verdict = "wins" if low > 0.5 else "loses" if high < 0.5 else "even"
+                self.assertEqual(row["verdict"], verdict)
+        self.assertEqual(spreads, {"measured", "none", "unread"})
 
 
 if __name__ == "__main__":

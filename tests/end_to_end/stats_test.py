@@ -98,8 +98,8 @@ class PerMatchTest(unittest.TestCase):
         figures = {r["enemy"]: r for r in csv_rows(stats(*arguments, "-f", "csv").stdout)}
         self.assertEqual(len(rows), 2 * self.MATCHES)
         for row in rows:
-            # match i at mix(S + i), the sum wrapping at 32 bits
-            self.assertEqual(int(row["second"]), mix(2**32 - 10 + int(row["match"])))
+            # match i at mix(mix(S) + i), the sum wrapping at 32 bits
+            self.assertEqual(int(row["second"]), mix(mix(2**32 - 10) + int(row["match"])))
         self.assertEqual(len({row["second"] for row in rows}), self.MATCHES)
         for name, enemy_type in (("balanced", 3), ("least-two", 5)):
             mine = [r for r in rows if r["enemy"] == name]
@@ -152,7 +152,7 @@ class FiguresTest(unittest.TestCase):
         for row, enemy_type in zip(rows, range(1, 6)):
             with self.subTest(type=enemy_type):
                 rounds = [w for i in range(self.MATCHES)
-                          for w in reference_match.enemy_wins_per_round(mix(SECOND + i), enemy_type)]
+                          for w in reference_match.enemy_wins_per_round(mix(mix(SECOND) + i), enemy_type)]
                 self.assertEqual(int(row["games"]), self.MATCHES * 300)
                 self.assertEqual(int(row["enemy_wins"]), sum(rounds))
                 self.assertEqual([int(k) for k in row["round_wins_histogram"].split()],
@@ -231,16 +231,39 @@ class TableTest(unittest.TestCase):
     def test_one_match_is_singular_and_one_type_named(self):
         text = stats("--seed", "1", "-m", "1", "-t", "3", "-f", "table").stdout.decode("utf-8")
         self.assertIn("1 match of 10 rounds of 30 games for enemy type 3 (balanced)", text)
+        # One match shows no spread of its own to read an interval from.
+        self.assertRegex(text, r"\n3 balanced +\d+\.\d+% +one match ")
         self.assertIn("decisive games only", text)
         text = stats("--seed", "1", "-m", "2", "-t", "4", "-f", "table").stdout.decode("utf-8")
         self.assertNotIn("decisive games only", text)
+
+    def test_matches_all_alike_read_as_no_spread_in_every_format(self):
+        # The counter-favourite enemy beats the fixed rock the same way at
+        # any second; the random enemy does not.
+        arguments = ["--seed", "7", "-m", "6", "-e", "2,1", "-p", "rock"]
+        text = stats(*arguments, "-f", "table").stdout.decode("utf-8")
+        self.assertRegex(text, r"\n2 counter-favourite +96\.667% +no spread ")
+        rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
+        document = json.loads(stats(*arguments, "-f", "json").stdout)
+        alike = rows[0]
+        self.assertEqual((alike["spread"], alike["verdict"]), ("none", "wins"))
+        self.assertEqual(alike["ci95_low"], alike["win_rate"])
+        self.assertEqual(alike["ci95_high"], alike["win_rate"])
+        self.assertEqual(float(alike["standard_error"]), 0.0)
+        self.assertEqual((document[0]["spread"], document[0]["standard_error"]), ("none", 0))
+        self.assertEqual(document[0]["ci95_low"], document[0]["ci95_high"])
+        self.assertEqual(rows[1]["spread"], "measured")
+        self.assertLess(float(rows[1]["ci95_low"]), float(rows[1]["ci95_high"]))
 
     def test_cross_table_verdicts_and_colour(self):
         arguments = ["--seed", "3", "-m", "20", "-e", "2", "-p", "rock,random,rotate", "-f", "table"]
         plain = stats(*arguments).stdout.decode("utf-8")
         self.assertNotIn("\033[", plain)
         row = next(line for line in plain.splitlines() if line.startswith("2 counter-favourite"))
-        self.assertEqual(row.split()[2:], ["96.7+", row.split()[3], "0.0-"])
+        # Against the fixed rock and rotate the enemy plays the same match
+        # at any second: no spread, marked *.
+        self.assertEqual(row.split()[2:], ["96.7+*", row.split()[3], "0.0-*"])
+        self.assertIn("\n*: every match at the same rate, no spread", plain)
         coloured = stats(*arguments, "--color=always").stdout.decode("utf-8")
         self.assertIn("\033[32m", coloured)
         self.assertIn("\033[31m", coloured)

@@ -77,9 +77,9 @@ def main():
                 say("janken 1 misbehaving-" + MODE)
         elif words[0] == "match":
             attempt = 0
-            # "some-matches": answers wrongly in one match of three, chosen
+            # "some-matches": answers wrongly in every other match or so, chosen
             # by the match's seed, so forfeits come alone and in runs.
-            seed_picks = MODE == "some-matches" and int(words[1]) % 3 == 0
+            seed_picks = MODE == "some-matches" and int(words[1]) % 2 == 0
         elif words[0] == "go":
             attempt += 1
             if MODE == "stderr-flood":
