@@ -11,6 +11,7 @@
 #include "field/seat.h"
 #include "match/driver.h"
 #include "match/field_match.h"
+#include "stats/ranking.h"
 #include "stats/run.h"
 
 static void decisiveGames(benchmark::State &state)
@@ -148,11 +149,23 @@ static void defaultJudgeRun(benchmark::State &state)
 }
 BENCHMARK(defaultJudgeRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The cross-table with the ranking's resamples, as a table shows it, and
+// without them, as CSV has it; on every core and on one.
 static void defaultCrossTable(benchmark::State &state)
 {
-    timeRun(state, runPlan("all", "all", DEFAULT_CROSS_TABLE_MATCHES, defaultJobs()));
+    RunPlan plan = runPlan("all", "all", DEFAULT_CROSS_TABLE_MATCHES,
+                           state.range(0) == 0 ? defaultJobs() : static_cast<int32_t>(state.range(0)));
+    plan.resamples = static_cast<int32_t>(state.range(1));
+    timeRun(state, plan);
 }
-BENCHMARK(defaultCrossTable)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(defaultCrossTable)
+    ->ArgNames({"jobs", "resamples"})
+    ->Args({0, 0})
+    ->Args({0, RANKING_RESAMPLES})
+    ->Args({1, 0})
+    ->Args({1, RANKING_RESAMPLES})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A strategy program over pipes: the C++ example as the player against the
 // random enemy, one attempt a round trip of a few lines. `attempts` is the

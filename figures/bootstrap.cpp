@@ -26,10 +26,23 @@ namespace {
 // 2^32 times Poisson(1)'s distribution function at 0, 1, 2, ..., so that a
 // uniform 32-bit u has the weight of the thresholds at or below it. Worked
 // out in double arithmetic only (no library call), the same everywhere;
-// from 13 on the thresholds pass 2^32 - 1 and stop the count.
+// from 13 on the thresholds pass 2^32 - 1 and stop the count. The weight
+// of most u follows from their top bits alone, looked up in `byTop`; only
+// the few slices that hold a threshold are counted out.
 struct PoissonThresholds {
     static const int COUNT = 14;
+    static const int TOP_BITS = 10;
+    static const uint8_t SPLIT = 0xff;
     uint64_t at[COUNT];
+    uint8_t byTop[1 << TOP_BITS];
+
+    static int count(const uint64_t (&at)[COUNT], uint64_t u)
+    {
+        int k = 0;
+        while (u >= at[k])
+            ++k;
+        return k;
+    }
 
     PoissonThresholds()
     {
@@ -42,6 +55,12 @@ struct PoissonThresholds {
             const double scaled = cumulative * 4294967296.0;
             at[k] = k == COUNT - 1 || scaled >= 4294967296.0 ? 4294967296ull : static_cast<uint64_t>(scaled);
         }
+        const int shift = 32 - TOP_BITS;
+        for (uint64_t top = 0; top < (1u << TOP_BITS); ++top) {
+            const int first = count(at, top << shift);
+            const int last = count(at, ((top + 1) << shift) - 1);
+            byTop[top] = first == last ? static_cast<uint8_t>(first) : SPLIT;
+        }
     }
 };
 
@@ -53,10 +72,8 @@ const PoissonThresholds &thresholds()
 
 inline int weightOf(const PoissonThresholds &table, uint32_t u)
 {
-    int k = 0;
-    while (u >= table.at[k])
-        ++k;
-    return k;
+    const uint8_t quick = table.byTop[u >> (32 - PoissonThresholds::TOP_BITS)];
+    return quick != PoissonThresholds::SPLIT ? quick : PoissonThresholds::count(table.at, u);
 }
 
 // The hash of match i, and from it that of the pair of resamples 2k and

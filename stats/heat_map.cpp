@@ -52,8 +52,9 @@ static std::string rateColour(double rate)
     return colour;
 }
 
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
+    const TableFigures table = tableFiguresOf(plan, tallies, adjust);
     const int columns = static_cast<int>(plan.players.size());
     const int rows = static_cast<int>(plan.enemies.size());
     const int width = LEFT + columns * CELL_W + 20;
@@ -66,11 +67,13 @@ void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally
             "<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n"
             "<text x=\"10\" y=\"22\" font-size=\"15\" font-weight=\"bold\">janken-stats: the enemy's win "
             "rate, each enemy (row) against each player (column)</text>\n"
-            "<text x=\"10\" y=\"40\">%s of %s of %s a pairing, seed %lu; + wins, - loses, = even at "
-            "95%% (by match); u: undecided games</text>\n",
+            "<text x=\"10\" y=\"40\">%s of %s of %s a pairing, seed %lu; + wins, - loses, = neither "
+            "shown at 95%% (by match), %s; u: undecided games</text>\n",
             width, height, width, height, width, height, counted(plan.matches, "match", "matches").c_str(),
             counted(plan.rounds, "round", "rounds").c_str(), counted(plan.games, "game", "games").c_str(),
-            static_cast<unsigned long>(plan.seed));
+            static_cast<unsigned long>(plan.seed),
+            adjust == AdjustHolm ? ("Holm-adjusted over " + counted(table.family, "cell", "cells")).c_str()
+                                 : "each cell alone");
     for (int p = 0; p < columns; ++p) {
         const int x = LEFT + p * CELL_W + CELL_W / 2;
         fprintf(out, "<text x=\"%d\" y=\"%d\" transform=\"rotate(-45 %d %d)\">%s</text>\n", x, TOP - 8, x,
@@ -80,8 +83,9 @@ void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally
         fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n", LEFT - 8,
                 TOP + e * CELL_H + CELL_H / 2 + 4, xmlText(plan.enemies[static_cast<size_t>(e)].label()).c_str());
     }
-    for (const PairingTally &tally : tallies) {
-        const PairingFigures f = figuresOf(plan, tally);
+    for (size_t i = 0; i < tallies.size(); ++i) {
+        const PairingTally &tally = tallies[i];
+        const PairingFigures &f = table.pairings[i];
         const int x = LEFT + tally.player * CELL_W;
         const int y = TOP + tally.enemy * CELL_H;
         const bool decided = tally.games > 0;

@@ -12,6 +12,7 @@
 #include "console/utf8_output.h"
 #include "stats/options.h"
 #include "stats/progress.h"
+#include "stats/ranking.h"
 #include "stats/report.h"
 #include "stats/run.h"
 
@@ -68,6 +69,9 @@ static int run(int argc, char **argv, bool toTerminal)
     plan.games = options.games;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
+    // The ranking's interval and ranks: only a cross-table shows them.
+    if (format == FormatTable && plan.players.size() > 1 && !options.perMatch && !options.replay)
+        plan.resamples = RANKING_RESAMPLES;
     // Whatever ends this process, its strategy programs end with it.
     if (planHasPrograms(plan))
         watchInterrupts();
@@ -124,10 +128,10 @@ static int run(int argc, char **argv, bool toTerminal)
     if (options.perMatch)
         endMatchRows(&rows);
     else
-        printFigures(stdout, format, useColor(options.color, toTerminal), plan, tallies);
+        printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, plan, tallies);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
-        writeHeatMap(svg, plan, tallies);
+        writeHeatMap(svg, options.adjust, plan, tallies);
         written = finishFile(svg, options.svgPath.c_str()) && written;
         if (fclose(svg) != 0 && written) {
             fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));

@@ -27,9 +27,8 @@ static std::string classesText(const Fit &fit)
 
 // Every figure of a pairing and the raw counts behind it, so that a script
 // can work each figure out again from these alone.
-static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
+static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const PairingFigures &f)
 {
-    const PairingFigures f = figuresOf(plan, tally);
     const Contender &enemy = plan.enemies[static_cast<size_t>(tally.enemy)];
     const Contender &player = plan.players[static_cast<size_t>(tally.player)];
     const MatchSums &sums = tally.matchSums;
@@ -50,7 +49,10 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
         numberField("ci95_low", tally.games > 0 ? f.winRate.interval.low : NAN),
         numberField("ci95_high", tally.games > 0 ? f.winRate.interval.high : NAN),
         numberField("design_effect", f.winRate.designEffect),
+        numberField("p_value_of_one_half", tally.games > 0 ? f.winRate.pValueOfOneHalf : NAN),
+        numberField("p_value_adjusted", tally.games > 0 ? f.adjustedPValue : NAN),
         textField("verdict", verdictName(f.verdict)),
+        textField("verdict_unadjusted", verdictName(f.unadjustedVerdict)),
         countField("match_wins_squared", sums.winsSquared),
         countField("match_wins_times_games", sums.winsTimesGames),
         countField("match_games_squared", sums.gamesSquared),
@@ -113,19 +115,20 @@ static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow>
     fputs("]\n", out);
 }
 
-void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &plan,
+void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies)
 {
     if (format == FormatTable) {
         if (plan.players.size() == 1)
             printJudgeTable(out, plan, tallies);
         else
-            printCrossTable(out, color, plan, tallies);
+            printCrossTable(out, color, adjust, plan, tallies);
         return;
     }
+    const TableFigures table = tableFiguresOf(plan, tallies, adjust);
     std::vector<DataRow> rows;
-    for (const PairingTally &tally : tallies)
-        rows.push_back(pairingRow(plan, tally));
+    for (size_t i = 0; i < tallies.size(); ++i)
+        rows.push_back(pairingRow(plan, tallies[i], table.pairings[i]));
     printRows(out, format, rows);
 }
 

@@ -10,13 +10,15 @@
 #include "stats/run.h"
 
 // The figures of a run: a table for one player, a cross-table for several,
-// or a row a pairing in CSV and JSON.
-void printFigures(FILE *out, OutputFormat format, bool color, const RunPlan &plan,
+// or a row a pairing in CSV and JSON; the verdicts allow for the table's
+// size as `adjust` says.
+void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
-void printCrossTable(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void printCrossTable(FILE *out, bool color, Adjustment adjust, const RunPlan &plan,
+                     const std::vector<PairingTally> &tallies);
 
 // A row for every match, as the run plays them (CSV or JSON).
 struct MatchRows {
@@ -41,6 +43,6 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
 void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 // The cross-table as a self-contained SVG heat map.
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 #endif

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "field/seat.h"
+#include "figures/bootstrap.h"
 #include "match/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
@@ -108,6 +109,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     // Summed apart from the shared window, then stored once.
     PairingTally sums;
     startPairingTally(&sums, 0, 0, plan.games);
+    startResampleSums(&sums.resamples, bootstrapSeed(plan.seed), plan.resamples);
     std::vector<RoundResult> scratch(rounds);
     int forfeitsInARow = 0;
     int64_t played = 0;
@@ -128,7 +130,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         }
         forfeitsInARow = 0;
         if (!run->keepMatches)
-            addMatch(&sums, out, plan.rounds);
+            addMatch(&sums, out, plan.rounds, match);
     }
     result->played = played;
     if (!run->keepMatches)
@@ -233,9 +235,11 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         run.stopped[pairing] = false;
 
     std::vector<PairingTally> tallies(pairings);
-    for (size_t pairing = 0; pairing < pairings; ++pairing)
+    for (size_t pairing = 0; pairing < pairings; ++pairing) {
         startPairingTally(&tallies[pairing], static_cast<int>(pairing / plan.players.size()),
                           static_cast<int>(pairing % plan.players.size()), plan.games);
+        startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
+    }
 
     std::vector<std::thread> workers;
     for (int32_t i = 0; i < jobs; ++i)
@@ -277,7 +281,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 }
                 forfeitsInARow[block.pairing] = 0;
                 const RoundResult *matchRounds = &result->rounds[rounds * static_cast<size_t>(i)];
-                addMatch(tally, matchRounds, plan.rounds);
+                addMatch(tally, matchRounds, plan.rounds, match);
                 if (onMatch)
                     onMatch(*tally, match, second, matchRounds, nullptr);
             }

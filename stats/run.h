@@ -20,6 +20,8 @@ struct RunPlan {
     int32_t rounds;
     int32_t games;
     int32_t jobs = 1;  // worker threads; the result is the same for any number
+    // The field mean's bootstrap resamples each pairing sums up; 0 for none.
+    int32_t resamples = 0;
     ProgramLimits limits;  // for the strategy programs
 };
 
