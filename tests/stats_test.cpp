@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"PerMatchWithSvg", {"--per-match", "--svg", "a.svg"}, ParseError, "--svg"},
         CommandLine{"FormatUnknown", {"--format", "xml"}, ParseError, "--format"},
         CommandLine{"ColorUnknown", {"--color", "sometimes"}, ParseError, "--color"},
+        CommandLine{"AdjustUnknown", {"--adjust=bonferroni"}, ParseError, "--adjust: 'bonferroni'"},
         CommandLine{"MissingValue", {"--matches"}, ParseError, "--matches"},
         CommandLine{"MissingShortValue", {"-t3", "-s"}, ParseError, "--seed"},
         CommandLine{"ValueForAFlag", {"--per-match=yes"}, ParseError, "--per-match"},
@@ -211,6 +212,9 @@ TEST(OptionsDefaultsTest, TheJudgeRunOrACrossTable)
     EXPECT_EQ(options.rounds, 10);
     EXPECT_EQ(options.games, 30);
     EXPECT_FALSE(options.seedGiven);
+    EXPECT_EQ(options.adjust, AdjustHolm);
+    ASSERT_EQ(parse({"--adjust", "none"}, &options, &error), ParseRun);
+    EXPECT_EQ(options.adjust, AdjustNone);
 
     ASSERT_EQ(parse({"--player", "rock,paper"}, &options, &error), ParseRun);
     EXPECT_EQ(options.matches, DEFAULT_CROSS_TABLE_MATCHES);
