@@ -9,6 +9,7 @@
 #include "enemy/shuffled.h"
 #include "field/contender.h"
 #include "field/seat.h"
+#include "figures/bootstrap.h"
 #include "match/driver.h"
 #include "match/field_match.h"
 #include "stats/ranking.h"
@@ -166,6 +167,23 @@ BENCHMARK(defaultCrossTable)
     ->Args({1, RANKING_RESAMPLES})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The ranking's price a match of a pairing: its Poisson weight in each of
+// the resamples, drawn and added. `weights` is their rate, real time.
+static void resampleWeights(benchmark::State &state)
+{
+    ResampleSums sums;
+    startResampleSums(&sums, bootstrapSeed(1767225600u), RANKING_RESAMPLES);
+    int64_t match = 0;
+    for (auto _ : state) {
+        addToResamples(&sums, match, 2 * 150 + 3, 600);
+        ++match;
+    }
+    benchmark::DoNotOptimize(sums.scores.data());
+    state.counters["weights"] =
+        benchmark::Counter(static_cast<double>(match) * RANKING_RESAMPLES, benchmark::Counter::kIsRate);
+}
+BENCHMARK(resampleWeights);
 
 // A strategy program over pipes: the C++ example as the player against the
 // random enemy, one attempt a round trip of a few lines. `attempts` is the

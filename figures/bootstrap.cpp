@@ -126,6 +126,30 @@ void addToResamples(ResampleSums *sums, int64_t match, int64_t score, int64_t to
     }
 }
 
+void poissonWeights(uint64_t seed, int64_t match, int32_t resamples, uint8_t *weights)
+{
+    const PoissonThresholds &table = thresholds();
+    const uint64_t key = matchKey(seed, match);
+    const size_t count = static_cast<size_t>(std::max(0, resamples));
+    for (size_t b = 0; b < count; b += 2) {
+        const uint64_t hash = pairHash(key, b / 2);
+        weights[b] = static_cast<uint8_t>(weightOf(table, static_cast<uint32_t>(hash)));
+        if (b + 1 < count)
+            weights[b + 1] = static_cast<uint8_t>(weightOf(table, static_cast<uint32_t>(hash >> 32)));
+    }
+}
+
+void addWeightedToResamples(ResampleSums *sums, const uint8_t *weights, int64_t score, int64_t total)
+{
+    const size_t count = sums->scores.size();
+    int64_t *scores = sums->scores.data();
+    int64_t *totals = sums->totals.data();
+    for (size_t b = 0; b < count; ++b) {
+        scores[b] += weights[b] * score;
+        totals[b] += weights[b] * total;
+    }
+}
+
 void addResampleSums(ResampleSums *sums, const ResampleSums *part)
 {
     for (size_t b = 0; b < sums->scores.size() && b < part->scores.size(); ++b) {

@@ -33,6 +33,12 @@ void startResampleSums(ResampleSums *sums, uint64_t seed, int32_t resamples);
 // Adds match `match`; nothing when there are no resamples.
 void addToResamples(ResampleSums *sums, int64_t match, int64_t score, int64_t total);
 
+// The same from w(b, match) for every b, drawn beforehand by
+// poissonWeights: for many sums over the same matches, the weights drawn
+// once.
+void poissonWeights(uint64_t seed, int64_t match, int32_t resamples, uint8_t *weights);
+void addWeightedToResamples(ResampleSums *sums, const uint8_t *weights, int64_t score, int64_t total);
+
 // Adds sums of the same seed and resample count, matches summed apart.
 void addResampleSums(ResampleSums *sums, const ResampleSums *part);
 

@@ -123,12 +123,14 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
         fprintf(out, "%7s%s\n", "", coloured(lowest, shade, color).c_str());
     }
     if (anyResampled)
-        fprintf(out, "\nThe interval is that of %d resamples of the match index: match i of\n"
-                     "every pairing is played at the same clock second, so a resample weighs\n"
-                     "match i of all pairings alike (a Poisson bootstrap, its weights a hash of\n"
-                     "the seed). A range of ranks: the run does not order the enemy against\n"
-                     "those whose intervals overlap its own. Under each enemy, the field's best\n"
-                     "cell against it, which exploits it only when its mark is a -.\n",
+        fprintf(out, "\nThe mean's interval holds the middle 95%% of %d resamples of the\n"
+                     "matches: match i of every pairing is played at the same clock second, so\n"
+                     "each resample weighs match i of all pairings alike (a Poisson bootstrap\n"
+                     "whose weights follow from the seed). A range of ranks such as 8-10: the\n"
+                     "enemy's interval overlaps those of the enemies ranked there, which the\n"
+                     "run does not put in order; more matches narrow it. Under each enemy, the\n"
+                     "field's best cell against it with the cell's 95%% interval: it exploits\n"
+                     "the enemy only when its mark is a -.\n",
                 plan.resamples);
 }
 
@@ -140,9 +142,9 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, const RunPlan &pl
             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
             counted(plan.games, "game", "games").c_str());
     fputs(repeatLines(plan).c_str(), out);
-    fprintf(out, "+ the enemy wins, - it loses, = neither shown: one half below, above or\n"
-                 "within its 95%% interval (by match), allowing for the table's size as told\n"
-                 "below. uN: N games undecided after 1000 draws.\n");
+    fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of one\n"
+                 "half (by match), allowing for the table's size as told below.\n"
+                 "uN: N games undecided after 1000 draws.\n");
 
     const std::vector<std::string> names = shortNames(plan.players);
     const TableFigures table = tableFiguresOf(plan, tallies, adjust);

@@ -8,7 +8,8 @@ void startPairingTally(PairingTally *tally, int enemy, int player, int32_t games
     tally->roundsWithWins.assign(static_cast<size_t>(gamesPerRound) + 1, 0);
 }
 
-void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match)
+void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match,
+              const uint8_t *weights)
 {
     int64_t matchWins = 0;
     int64_t matchGames = 0;
@@ -30,7 +31,12 @@ void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount
     tally->games += matchGames;
     tally->undecidedGames += matchUndecided;
     addMatchSums(&tally->matchSums, matchWins, matchGames);
-    addToResamples(&tally->resamples, match, 2 * matchWins + matchUndecided, 2 * (matchGames + matchUndecided));
+    const int64_t score = 2 * matchWins + matchUndecided;
+    const int64_t total = 2 * (matchGames + matchUndecided);
+    if (weights != nullptr)
+        addWeightedToResamples(&tally->resamples, weights, score, total);
+    else
+        addToResamples(&tally->resamples, match, score, total);
 }
 
 void addPairingTally(PairingTally *tally, const PairingTally *part)

@@ -44,8 +44,10 @@ const int MAX_FORFEITS_IN_A_ROW = 3;
 
 void startPairingTally(PairingTally *tally, int enemy, int player, int32_t gamesPerRound);
 
-// Adds match `match` of the run, given the result of each of its rounds.
-void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match);
+// Adds match `match` of the run, given the result of each of its rounds;
+// its resample weights, when given, as poissonWeights draws them.
+void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match,
+              const uint8_t *weights = nullptr);
 
 // Adds the sums of `part`, matches of the same pairing tallied apart.
 void addPairingTally(PairingTally *tally, const PairingTally *part);

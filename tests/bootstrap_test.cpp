@@ -95,6 +95,14 @@ TEST(ResampleSumsTest, AreTheWeightsTimesTheCountsAndAddUpInAnyOrder)
         addResampleSums(&gathered, &parts[p]);
     EXPECT_EQ(gathered.scores, whole.scores);
     EXPECT_EQ(gathered.totals, whole.totals);
+    // The weights drawn beforehand give the same sums.
+    std::vector<uint8_t> weights(RESAMPLES);
+    poissonWeights(seed, 12, RESAMPLES, weights.data());
+    ResampleSums drawn;
+    startResampleSums(&drawn, seed, RESAMPLES);
+    addWeightedToResamples(&drawn, weights.data(), 5, 60);
+    EXPECT_EQ(drawn.scores, one.scores);
+    EXPECT_EQ(drawn.totals, one.totals);
     // No resamples: nothing is kept.
     ResampleSums none;
     startResampleSums(&none, seed, 0);

@@ -133,10 +133,11 @@ TEST(RankingTest, UndecidedGamesCountAsHalfAWin)
     EXPECT_EQ(plan.players[rock.lowestPlayer].name, "paper");
 }
 
-// The resamples are summed by the workers block by block, or by the
-// gatherer match by match when matches are kept for a listener: the same
-// integers either way, for any number of workers.
-TEST(RankingTest, ResampleSumsAreTheSameForAnyWorkersAndEitherPath)
+// The resamples are summed by the workers block by block, from weights
+// drawn once for all pairings, or by the gatherer match by match when
+// matches are kept for a listener, or by a lone pairing drawing its own:
+// the same integers every way, for any number of workers.
+TEST(RankingTest, ResampleSumsAreTheSameForAnyWorkersAndEveryPath)
 {
     RunPlan plan = tablePlan("2,beat-last", "random,rock,copy-last", 53, 50);
     plan.seed = 77;
@@ -164,4 +165,10 @@ TEST(RankingTest, ResampleSumsAreTheSameForAnyWorkersAndEitherPath)
             EXPECT_EQ(serial[i].resamples.totals[b], 600 * weights);
         }
     }
+    RunPlan lone = tablePlan("beat-last", "copy-last", 53, 50);
+    lone.seed = 77;
+    lone.jobs = 3;
+    const PairingTally alone = playRun(lone, nullptr, nullptr)[0];
+    EXPECT_EQ(alone.resamples.scores, serial[5].resamples.scores);
+    EXPECT_EQ(alone.resamples.totals, serial[5].resamples.totals);
 }
