@@ -169,21 +169,27 @@ BENCHMARK(defaultCrossTable)
     ->Unit(benchmark::kMillisecond);
 
 // The ranking's price a match of a pairing: its Poisson weight in each of
-// the resamples, drawn and added. `weights` is their rate, real time.
+// the resamples, drawn and added (0), or added only, drawn once for all
+// pairings as a run of several does (1). `weights` is their rate.
 static void resampleWeights(benchmark::State &state)
 {
     ResampleSums sums;
     startResampleSums(&sums, bootstrapSeed(1767225600u), RANKING_RESAMPLES);
+    std::vector<uint8_t> drawn(RANKING_RESAMPLES);
+    poissonWeights(sums.seed, 0, RANKING_RESAMPLES, drawn.data());
     int64_t match = 0;
     for (auto _ : state) {
-        addToResamples(&sums, match, 2 * 150 + 3, 600);
+        if (state.range(0) == 0)
+            addToResamples(&sums, match, 2 * 150 + 3, 600);
+        else
+            addWeightedToResamples(&sums, drawn.data(), 2 * 150 + 3, 600);
         ++match;
     }
     benchmark::DoNotOptimize(sums.scores.data());
     state.counters["weights"] =
         benchmark::Counter(static_cast<double>(match) * RANKING_RESAMPLES, benchmark::Counter::kIsRate);
 }
-BENCHMARK(resampleWeights);
+BENCHMARK(resampleWeights)->ArgName("drawn_once")->Arg(0)->Arg(1);
 
 // A strategy program over pipes: the C++ example as the player against the
 // random enemy, one attempt a round trip of a few lines. `attempts` is the
