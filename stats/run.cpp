@@ -259,9 +259,11 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
             run.blocks.push_back({pairing, first, std::min(perBlock, plan.matches - first)});
     }
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
-    // With a single pairing there is nobody to share the weights with.
     run.matchesPerBlock = perBlock;
-    if (plan.resamples > 0 && pairings > 1 && !run.keepMatches && plan.matches * plan.resamples <= MAX_SHARED_WEIGHTS) {
+    // A single pairing has nobody to share its weights with.
+    const bool shareWeights = plan.resamples > 0 && pairings > 1 && !run.keepMatches &&
+                              plan.matches * plan.resamples <= MAX_SHARED_WEIGHTS;
+    if (shareWeights) {
         run.weights.resize(static_cast<size_t>(plan.matches * plan.resamples));
         run.weightsDrawn.reset(new std::once_flag[static_cast<size_t>((plan.matches + perBlock - 1) / perBlock)]);
     }
