@@ -9,8 +9,10 @@
 #include "enemy/shuffled.h"
 #include "field/contender.h"
 #include "field/seat.h"
+#include "figures/bootstrap.h"
 #include "match/driver.h"
 #include "match/field_match.h"
+#include "stats/ranking.h"
 #include "stats/run.h"
 
 static void decisiveGames(benchmark::State &state)
@@ -148,11 +150,46 @@ static void defaultJudgeRun(benchmark::State &state)
 }
 BENCHMARK(defaultJudgeRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The cross-table with the ranking's resamples, as a table shows it, and
+// without them, as CSV has it; on every core and on one.
 static void defaultCrossTable(benchmark::State &state)
 {
-    timeRun(state, runPlan("all", "all", DEFAULT_CROSS_TABLE_MATCHES, defaultJobs()));
+    RunPlan plan = runPlan("all", "all", DEFAULT_CROSS_TABLE_MATCHES,
+                           state.range(0) == 0 ? defaultJobs() : static_cast<int32_t>(state.range(0)));
+    plan.resamples = static_cast<int32_t>(state.range(1));
+    timeRun(state, plan);
 }
-BENCHMARK(defaultCrossTable)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(defaultCrossTable)
+    ->ArgNames({"jobs", "resamples"})
+    ->Args({0, 0})
+    ->Args({0, RANKING_RESAMPLES})
+    ->Args({1, 0})
+    ->Args({1, RANKING_RESAMPLES})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The ranking's price a match of a pairing: its Poisson weight in each of
+// the resamples, drawn and added (0), or added only, drawn once for all
+// pairings as a run of several does (1). `weights` is their rate.
+static void resampleWeights(benchmark::State &state)
+{
+    ResampleSums sums;
+    startResampleSums(&sums, bootstrapSeed(1767225600u), RANKING_RESAMPLES);
+    std::vector<uint8_t> drawn(RANKING_RESAMPLES);
+    poissonWeights(sums.seed, 0, RANKING_RESAMPLES, drawn.data());
+    int64_t match = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            addToResamples(&sums, match, 2 * 150 + 3, 600);
+        else
+            addWeightedToResamples(&sums, drawn.data(), 2 * 150 + 3, 600);
+        ++match;
+    }
+    benchmark::DoNotOptimize(sums.scores.data());
+    state.counters["weights"] =
+        benchmark::Counter(static_cast<double>(match) * RANKING_RESAMPLES, benchmark::Counter::kIsRate);
+}
+BENCHMARK(resampleWeights)->ArgName("drawn_once")->Arg(0)->Arg(1);
 
 // A strategy program over pipes: the C++ example as the player against the
 // random enemy, one attempt a round trip of a few lines. `attempts` is the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "stats/ranking.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
@@ -53,32 +54,104 @@ static std::string cellText(const PairingTally &tally, const PairingFigures &f)
     return cell;
 }
 
-struct EnemySummary {
-    size_t enemy;
-    double mean;  // of the decided cells' rates
-    double worst;
-    size_t worstPlayer;
-    bool any;
-};
+static std::string intervalText(Interval interval)
+{
+    char text[48];
+    snprintf(text, sizeof text, "%.1f-%.1f", 100.0 * interval.low, 100.0 * interval.high);
+    return text;
+}
 
-void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+// The line under an enemy's rank: the field's best cell against it.
+static std::string lowestCellText(const RunPlan &plan, const TableFigures &figures, const EnemyStanding &standing,
+                                  const std::vector<std::string> &names)
+{
+    if (!standing.hasLowest)
+        return "no cell with a decisive game";
+    const size_t index = standing.enemy * plan.players.size() + standing.lowestPlayer;
+    const PairingFigures &f = figures.pairings[index];
+    char text[128];
+    if (standing.exploited)
+        snprintf(text, sizeof text, "exploited by %s: %.1f%c (%s)", names[standing.lowestPlayer].c_str(),
+                 100.0 * f.winRate.rate, verdictMark(f.verdict), intervalText(f.winRate.interval).c_str());
+    else
+        snprintf(text, sizeof text, "none shown to exploit it; lowest: %.1f%c against %s (%s)",
+                 100.0 * f.winRate.rate, verdictMark(f.verdict), names[standing.lowestPlayer].c_str(),
+                 intervalText(f.winRate.interval).c_str());
+    return text;
+}
+
+static void printMarksNote(FILE *out, const TableFigures &figures)
+{
+    const std::string cells = counted(figures.family, "cell", "cells");
+    if (figures.adjust == AdjustHolm)
+        fprintf(out, "\nThe marks are Holm-adjusted over the table's %s with a decisive game:\n"
+                     "the chance of any false + or - among them is at most 5%%. Each cell alone\n"
+                     "at 95%% (--adjust none) would mark about one in twenty truly even cells.\n",
+                cells.c_str());
+    else
+        fprintf(out, "\nThe marks are each cell's alone at 95%% (--adjust none): of the table's\n"
+                     "%s with a decisive game, about one in twenty truly even ones is\n"
+                     "marked by chance.\n",
+                cells.c_str());
+}
+
+static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                         const TableFigures &figures, const std::vector<std::string> &rowLabels,
+                         const std::vector<std::string> &names)
+{
+    const std::vector<EnemyStanding> standings = rankEnemies(plan, tallies, figures);
+    fprintf(out, "\nRanked by the field mean: the enemy's share of all its games against the\n"
+                 "field, an undecided game counting as half a win, so that every cell counts\n"
+                 "with all its games (the cells above count decisive games only).\n"
+                 "%5s  %-*s %6s  %s\n",
+            "rank", NAME_WIDTH, "enemy", "mean", "95% interval");
+    bool anyResampled = false;
+    for (const EnemyStanding &standing : standings) {
+        const std::string &name = rowLabels[standing.enemy];
+        if (!standing.played) {
+            fprintf(out, "%5s  %-*s %6s\n", "", NAME_WIDTH, name.c_str(), "--");
+            continue;
+        }
+        anyResampled = anyResampled || standing.resampled;
+        fprintf(out, "%5s  %-*s %5.1f%%  %s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
+                100.0 * standing.mean, standing.resampled ? (intervalText(standing.interval) + "%").c_str() : "");
+        const std::string lowest = lowestCellText(plan, figures, standing, names);
+        Verdict shade = VerdictEven;
+        if (standing.hasLowest)
+            shade = figures.pairings[standing.enemy * plan.players.size() + standing.lowestPlayer].verdict;
+        fprintf(out, "%7s%s\n", "", coloured(lowest, shade, color).c_str());
+    }
+    if (anyResampled)
+        fprintf(out, "\nThe mean's interval holds the middle 95%% of %d resamples of the\n"
+                     "matches: match i of every pairing is played at the same clock second, so\n"
+                     "each resample weighs match i of all pairings alike (a Poisson bootstrap\n"
+                     "whose weights follow from the seed). A range of ranks such as 8-10: the\n"
+                     "enemy's interval overlaps those of the enemies ranked there, which the\n"
+                     "run does not put in order; more matches narrow it. Under each enemy, the\n"
+                     "field's best cell against it with the cell's 95%% interval: it exploits\n"
+                     "the enemy only when its mark is a -.\n",
+                plan.resamples);
+}
+
+void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
+                     const std::vector<PairingTally> &tallies)
 {
     const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
-    fprintf(out, "%s of %s of %s for each pairing;\ncells: the enemy's win rate, %%.\n",
+    fprintf(out, "%s of %s of %s for each pairing;\ncells: the enemy's win rate over decisive games, %%.\n",
             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
             counted(plan.games, "game", "games").c_str());
     fputs(repeatLines(plan).c_str(), out);
-    fprintf(out, "+ the enemy wins, - it loses, = even: its 95%% interval (by match) above,\n"
-                 "below or around one half. uN: N games undecided after 1000 draws.\n");
+    fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of one\n"
+                 "half (by match), allowing for the table's size as told below.\n"
+                 "uN: N games undecided after 1000 draws.\n");
 
     const SideNames enemyNames = sideNames(plan.enemies);
     const SideNames playerNames = sideNames(plan.players);
     const std::vector<std::string> rowLabels = distinctWithin(enemyNames.labels, NAME_WIDTH);
     const std::vector<std::string> names = shortNames(plan.players, playerNames.labels);
-    std::vector<PairingFigures> figures;
-    for (const PairingTally &tally : tallies)
-        figures.push_back(figuresOf(plan, tally));
+    const TableFigures table = tableFiguresOf(plan, tallies, adjust);
+    const std::vector<PairingFigures> &figures = table.pairings;
     if (plan.matches == 1)
         fprintf(out, "One match shows no spread to read: every decided cell is even.\n");
     else if (std::any_of(figures.begin(), figures.end(),
@@ -106,47 +179,7 @@ void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, cons
 
     printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
-    std::vector<EnemySummary> summaries;
-    for (size_t e = 0; e < plan.enemies.size(); ++e) {
-        EnemySummary summary = {e, 0.0, 2.0, 0, false};
-        int decided = 0;
-        for (size_t p = 0; p < players; ++p) {
-            const size_t index = e * players + p;
-            if (tallies[index].games == 0)
-                continue;
-            const double rate = figures[index].winRate.rate;
-            summary.mean += rate;
-            ++decided;
-            if (rate < summary.worst) {
-                summary.worst = rate;
-                summary.worstPlayer = p;
-            }
-        }
-        summary.any = decided > 0;
-        summary.mean = decided > 0 ? summary.mean / decided : 0.0;
-        summaries.push_back(summary);
-    }
-    std::stable_sort(summaries.begin(), summaries.end(), [](const EnemySummary &a, const EnemySummary &b) {
-        if (a.any != b.any)
-            return a.any;
-        return a.mean > b.mean;
-    });
-    fprintf(out, "\nRanked by the mean over the field; the worst cell shows how far the field\n"
-                 "exploits the enemy.\n%4s  %-*s %6s  %-s\n",
-            "", NAME_WIDTH, "enemy", "mean", "worst cell");
-    int rank = 0;
-    for (const EnemySummary &summary : summaries) {
-        const std::string &enemyLabel = rowLabels[summary.enemy];
-        if (!summary.any) {
-            fprintf(out, "%4s  %-*s %6s\n", "", NAME_WIDTH, enemyLabel.c_str(), "--");
-            continue;
-        }
-        const size_t worstIndex = summary.enemy * players + summary.worstPlayer;
-        char worst[64];
-        snprintf(worst, sizeof worst, "%5.1f%c against %s", 100.0 * summary.worst,
-                 verdictMark(figures[worstIndex].verdict), playerNames.labels[summary.worstPlayer].c_str());
-        fprintf(out, "%3d.  %-*s %5.1f%%  %s\n", ++rank, NAME_WIDTH, enemyLabel.c_str(),
-                100.0 * summary.mean, coloured(worst, figures[worstIndex].verdict, color).c_str());
-    }
+    printMarksNote(out, table);
+    printRanking(out, color, plan, tallies, table, rowLabels, playerNames.labels);
     printForfeits(out, plan, tallies);
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "stats/pairing_figures.h"
+#include "stats/ranking.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
@@ -93,33 +94,51 @@ static std::string cellLabel(const PairingTally &tally, const PairingFigures &f)
     return text;
 }
 
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+// The rows in the ranking's order, each with its rank and the interval of
+// its field mean, as the table shows them.
+static std::vector<HeatMapRow> rankedRows(const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                                          const TableFigures &table)
+{
+    std::vector<HeatMapRow> rows;
+    for (const EnemyStanding &standing : rankEnemies(plan, tallies, table)) {
+        char note[96] = "";
+        if (standing.played && standing.resampled)
+            snprintf(note, sizeof note, "%s  %.1f%% (%.1f-%.1f%%)", rankRangeText(standing.ranks).c_str(),
+                     100.0 * standing.mean, 100.0 * standing.interval.low, 100.0 * standing.interval.high);
+        else if (standing.played)
+            snprintf(note, sizeof note, "%s  %.1f%%", rankRangeText(standing.ranks).c_str(), 100.0 * standing.mean);
+        rows.push_back(HeatMapRow{standing.enemy, note});
+    }
+    return rows;
+}
+
+void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::vector<PairingTally> &tallies,
                   const std::vector<HeatMapRow> &order)
 {
-    std::vector<HeatMapRow> rows = order;
-    if (rows.empty()) {
-        for (size_t e = 0; e < plan.enemies.size(); ++e)
-            rows.push_back(HeatMapRow{e, std::string()});
-    }
+    const TableFigures table = tableFiguresOf(plan, tallies, adjust);
+    const std::vector<HeatMapRow> rows = order.empty() ? rankedRows(plan, tallies, table) : order;
     const size_t players = plan.players.size();
     const SideNames enemyNames = sideNames(plan.enemies);
     const SideNames playerNames = sideNames(plan.players);
-    std::vector<PairingFigures> figures;
+    const std::vector<PairingFigures> &figures = table.pairings;
     std::vector<std::string> labels;
-    for (const PairingTally &tally : tallies) {
-        figures.push_back(figuresOf(plan, tally));
-        labels.push_back(cellLabel(tally, figures.back()));
-    }
+    for (size_t i = 0; i < tallies.size(); ++i)
+        labels.push_back(cellLabel(tallies[i], figures[i]));
 
     char line[200];
     snprintf(line, sizeof line, "%s of %s of %s a pairing, seed %lu",
              counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
              counted(plan.games, "game", "games").c_str(), static_cast<unsigned long>(plan.seed));
-    const std::string heading[3] = {
+    std::vector<std::string> heading = {
         "The enemy's win rate, each enemy (row) against each player (column)",
         line,
-        "+ the enemy wins, - loses, = even at 95% (by match); uN: N games undecided",
+        "+ the enemy wins, - loses, = neither shown at 95% (by match), " +
+            (adjust == AdjustHolm ? "Holm-adjusted over " + counted(table.family, "cell", "cells")
+                                  : std::string("each cell alone")) +
+            "; uN: N games undecided",
     };
+    if (order.empty())
+        heading.push_back("The rows in the ranking's order, each with its rank and its field mean (95% interval)");
     const std::string keyCaption = "colour key, the enemy's win rate:";
 
     // Every size follows from the texts: the widest label of each kind.
@@ -134,7 +153,7 @@ void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally
     for (const std::string &name : playerNames.labels)
         rise = fmax(rise, (textWidth(name, FONT_SIZE) + FONT_SIZE) * SLANT);
     const int cellWidth = static_cast<int>(ceil(cellW));
-    const int headingBottom = MARGIN + 62;
+    const int headingBottom = MARGIN + 26 + 18 * static_cast<int>(heading.size());
     const int gridLeft = MARGIN + static_cast<int>(rowLabelW) + 8;
     const int gridTop = headingBottom + static_cast<int>(ceil(rise)) + 8;
     const int gridRight = gridLeft + static_cast<int>(players) * cellWidth;
@@ -143,8 +162,8 @@ void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally
     const int keyLeft = MARGIN;
     double right = gridRight + (noteW > 0 ? 10 + noteW : 0);
     right = fmax(right, MARGIN + textWidth(heading[0], TITLE_SIZE, true));
-    right = fmax(right, MARGIN + textWidth(heading[1], FONT_SIZE));
-    right = fmax(right, MARGIN + textWidth(heading[2], FONT_SIZE));
+    for (size_t i = 1; i < heading.size(); ++i)
+        right = fmax(right, MARGIN + textWidth(heading[i], FONT_SIZE));
     right = fmax(right, keyLeft + textWidth(keyCaption, FONT_SIZE));
     right = fmax(right, keyLeft + 11 * KEY_STEP_W + KEY_STEP_W / 2.0);
     for (size_t p = 0; p < players; ++p) {
@@ -159,12 +178,12 @@ void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
             "font-family=\"%s\" font-size=\"%g\">\n"
             "<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n"
-            "<text class=\"title\" x=\"%d\" y=\"%d\" font-size=\"%g\" font-weight=\"bold\">%s</text>\n"
-            "<text class=\"title\" x=\"%d\" y=\"%d\">%s</text>\n"
-            "<text class=\"title\" x=\"%d\" y=\"%d\">%s</text>\n",
+            "<text class=\"title\" x=\"%d\" y=\"%d\" font-size=\"%g\" font-weight=\"bold\">%s</text>\n",
             width, height, width, height, FONT_FAMILY, FONT_SIZE, width, height, MARGIN, MARGIN + 15, TITLE_SIZE,
-            xmlText(heading[0]).c_str(), MARGIN, MARGIN + 38, xmlText(heading[1]).c_str(), MARGIN, MARGIN + 56,
-            xmlText(heading[2]).c_str());
+            xmlText(heading[0]).c_str());
+    for (size_t i = 1; i < heading.size(); ++i)
+        fprintf(out, "<text class=\"title\" x=\"%d\" y=\"%d\">%s</text>\n", MARGIN, MARGIN + 20 + 18 * static_cast<int>(i),
+                xmlText(heading[i]).c_str());
     for (size_t p = 0; p < players; ++p) {
         const int x = gridLeft + static_cast<int>(p) * cellWidth + cellWidth / 2;
         fprintf(out, "<text class=\"player\" x=\"%d\" y=\"%d\" transform=\"rotate(-45 %d %d)\">%s</text>\n", x,

@@ -12,6 +12,7 @@
 #include "console/utf8_output.h"
 #include "stats/options.h"
 #include "stats/progress.h"
+#include "stats/ranking.h"
 #include "stats/report.h"
 #include "stats/run.h"
 #include "stats/shard.h"
@@ -81,10 +82,10 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
         return 2;
-    printFigures(stdout, format, useColor(options.color, toTerminal), width, plan, tallies);
+    printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
-        writeHeatMap(svg, plan, tallies);
+        writeHeatMap(svg, options.adjust, plan, tallies);
         written = finishFile(svg, options.svgPath.c_str()) && written;
         if (fclose(svg) != 0 && written) {
             fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
@@ -138,6 +139,11 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     plan.games = options.games;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
+    // The ranking's interval and ranks: only a cross-table shows them.
+    // (and the heat map beside its rows; a shard keeps them for its merge).
+    if (plan.players.size() > 1 && !options.perMatch && !options.replay &&
+        (format == FormatTable || !options.svgPath.empty() || options.shard != 0))
+        plan.resamples = RANKING_RESAMPLES;
     // Whatever ends this process, its strategy programs end with it.
     if (planHasPrograms(plan))
         watchInterrupts();

@@ -38,6 +38,10 @@ const char USAGE[] =
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, which honours NO_COLOR)\n"
+    "      --adjust=HOW   the verdicts against one half: holm, adjusted for\n"
+    "                     the table's cells so that all of them together are\n"
+    "                     right at 95%, or none, each cell alone at 95%\n"
+    "                     (default: holm)\n"
     "  -j, --jobs=N       worker threads, 1 to 256 (default: one per core);\n"
     "                     the output is the same for any number\n"
     "      --shard=K/N    play only the K-th of N parts of every pairing's\n"
@@ -80,6 +84,7 @@ enum LongOnly {
     OptionPerMatch,
     OptionSvg,
     OptionColor,
+    OptionAdjust,
     OptionHandshakeMs,
     OptionGoMs,
     OptionQuitMs,
@@ -100,9 +105,10 @@ static bool parseChoice(const char *text, const char *const (&names)[N], Choice 
     return false;
 }
 
-// In the order of OutputFormat and of ColorChoice.
+// In the order of OutputFormat, ColorChoice and Adjustment.
 static const char *const FORMAT_NAMES[] = {"table", "csv", "json"};
 static const char *const COLOR_NAMES[] = {"auto", "always", "never"};
+static const char *const ADJUST_NAMES[] = {"holm", "none"};
 
 static const struct option LONG_OPTIONS[] = {
     {"enemy", required_argument, nullptr, 'e'},
@@ -117,6 +123,7 @@ static const struct option LONG_OPTIONS[] = {
     {"per-match", no_argument, nullptr, OptionPerMatch},
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
+    {"adjust", required_argument, nullptr, OptionAdjust},
     {"jobs", required_argument, nullptr, 'j'},
     {"shard", required_argument, nullptr, OptionShard},
     {"merge", no_argument, nullptr, OptionMerge},
@@ -297,6 +304,12 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         case OptionColor:
             if (!parseChoice(optarg, COLOR_NAMES, &options->color)) {
                 *error = "--color: " + quoted(optarg) + " is not one of auto, always, never";
+                return ParseError;
+            }
+            break;
+        case OptionAdjust:
+            if (!parseChoice(optarg, ADJUST_NAMES, &options->adjust)) {
+                *error = "--adjust: " + quoted(optarg) + " is not one of holm, none";
                 return ParseError;
             }
             break;

@@ -11,6 +11,8 @@
 
 enum OutputFormat { FormatTable, FormatCsv, FormatJson };
 enum ColorChoice { ColorAuto, ColorAlways, ColorNever };
+// How a table's verdicts allow for its number of cells.
+enum Adjustment { AdjustHolm, AdjustNone };
 
 struct StatsOptions {
     std::vector<Contender> enemies;  // in the order given, each once
@@ -27,6 +29,7 @@ struct StatsOptions {
     bool perMatch;
     std::string svgPath;
     ColorChoice color;
+    Adjustment adjust;
     int32_t jobs;  // 0 until given: one per core
     ProgramLimits limits;
     int32_t shard;  // 0 without --shard

@@ -1,5 +1,6 @@
 #include "stats/pairing_figures.h"
 
+#include "figures/holm.h"
 #include "match/match_record.h"
 
 static double share(int64_t part, int64_t whole)
@@ -11,7 +12,9 @@ PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally)
 {
     PairingFigures figures = {};
     figures.winRate = matchInterval(&tally.matchSums);
-    figures.verdict = verdictOf(figures.winRate.interval, tally.games);
+    figures.unadjustedVerdict = verdictOf(figures.winRate.interval, tally.games);
+    figures.verdict = figures.unadjustedVerdict;
+    figures.adjustedPValue = figures.winRate.pValueOfOneHalf;
     figures.meanRoundWins = meanOfCounts(tally.roundsWithWins);
     figures.sdRoundWins = sampleSdOfCounts(tally.roundsWithWins);
     figures.attemptsPerGame = share(tally.attempts, tally.games + tally.undecidedGames);
@@ -24,6 +27,33 @@ PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally)
     if (figures.fitApplies)
         figures.fit = fitToFairCoin(tally.roundsWithWins);
     return figures;
+}
+
+TableFigures tableFiguresOf(const RunPlan &plan, const std::vector<PairingTally> &tallies, Adjustment adjust)
+{
+    TableFigures table = {{}, 0, adjust};
+    std::vector<double> pValues;
+    std::vector<size_t> family;
+    for (size_t i = 0; i < tallies.size(); ++i) {
+        table.pairings.push_back(figuresOf(plan, tallies[i]));
+        if (tallies[i].games > 0) {
+            pValues.push_back(table.pairings[i].winRate.pValueOfOneHalf);
+            family.push_back(i);
+        }
+    }
+    table.family = static_cast<int>(family.size());
+    if (adjust == AdjustNone)
+        return table;
+    const std::vector<double> adjusted = holmAdjusted(pValues);
+    for (size_t k = 0; k < family.size(); ++k) {
+        PairingFigures &f = table.pairings[family[k]];
+        f.adjustedPValue = adjusted[k];
+        // Rejected: the side of one half the rate is on.
+        f.verdict = adjusted[k] >= 0.05        ? VerdictEven
+                    : f.winRate.rate > 0.5 ? VerdictWins
+                                           : VerdictLoses;
+    }
+    return table;
 }
 
 const char *verdictName(Verdict verdict)

@@ -3,13 +3,19 @@
 
 #include "figures/fair_coin.h"
 #include "figures/interval.h"
+#include "stats/options.h"
 #include "stats/pairing_tally.h"
 #include "stats/run.h"
 
 // The figures of one pairing that every format prints, worked out once.
 struct PairingFigures {
     MatchInterval winRate;
+    // The verdict as the table shows it, allowing for the table's other
+    // cells; the cell's own, at 95% alone; and the p-value of one half
+    // adjusted as the verdict is.
     Verdict verdict;
+    Verdict unadjustedVerdict;
+    double adjustedPValue;
     double meanRoundWins;
     double sdRoundWins;  // the sample standard deviation
     double attemptsPerGame;
@@ -21,7 +27,18 @@ struct PairingFigures {
     Fit fit;
 };
 
+// One pairing's figures, its verdict as though it were a table's only cell.
 PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally);
+
+// The figures of a table's pairings, in their order, the verdicts adjusted
+// over its family: the cells with a decisive game.
+struct TableFigures {
+    std::vector<PairingFigures> pairings;
+    int family;
+    Adjustment adjust;
+};
+
+TableFigures tableFiguresOf(const RunPlan &plan, const std::vector<PairingTally> &tallies, Adjustment adjust);
 
 const char *verdictName(Verdict verdict);
 // As the CSV and JSON name it: measured, none or unread.

@@ -8,17 +8,19 @@ void startPairingTally(PairingTally *tally, int enemy, int player, int32_t games
     tally->roundsWithWins.assign(static_cast<size_t>(gamesPerRound) + 1, 0);
 }
 
-void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount)
+void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match,
+              const uint8_t *weights)
 {
     int64_t matchWins = 0;
     int64_t matchGames = 0;
+    int64_t matchUndecided = 0;
     for (int32_t round = 0; round < roundCount; ++round) {
         const RoundResult &result = rounds[round];
         tally->rounds += 1;
         matchWins += result.enemyWins;
         matchGames += result.enemyWins + result.playerWins;
         tally->playerWins += result.playerWins;
-        tally->undecidedGames += result.undecidedGames;
+        matchUndecided += result.undecidedGames;
         tally->attempts += result.attempts;
         for (int hand = 0; hand < HAND_COUNT; ++hand)
             tally->enemyHands[hand] += result.enemyHands[hand];
@@ -27,7 +29,14 @@ void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount
     tally->matches += 1;
     tally->enemyWins += matchWins;
     tally->games += matchGames;
+    tally->undecidedGames += matchUndecided;
     addMatchSums(&tally->matchSums, matchWins, matchGames);
+    const int64_t score = 2 * matchWins + matchUndecided;
+    const int64_t total = 2 * (matchGames + matchUndecided);
+    if (weights != nullptr)
+        addWeightedToResamples(&tally->resamples, weights, score, total);
+    else
+        addToResamples(&tally->resamples, match, score, total);
 }
 
 void addPairingTally(PairingTally *tally, const PairingTally *part)
@@ -51,4 +60,5 @@ void addPairingTally(PairingTally *tally, const PairingTally *part)
     sums->winsSquared += more->winsSquared;
     sums->winsTimesGames += more->winsTimesGames;
     sums->gamesSquared += more->gamesSquared;
+    addResampleSums(&tally->resamples, &part->resamples);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/bootstrap.h"
 #include "figures/interval.h"
 #include "hand/hand.h"
 #include "match/field_match.h"
@@ -28,6 +29,9 @@ struct PairingTally {
     // roundsWithWins[k]: rounds in which the enemy won k games.
     std::vector<int64_t> roundsWithWins;
     MatchSums matchSums;  // each match's enemy wins and decisive games
+    // The field mean's resamples, when a ranking is wanted: each match's
+    // score 2W + U over its total 2(W + L + U), an undecided game half a win.
+    ResampleSums resamples;
     // Matches a strategy program forfeited, counted in none of the above.
     int64_t forfeits;
     std::string lastForfeit;  // who, at which match and attempt, and why
@@ -46,8 +50,10 @@ const int MAX_FORFEITS_IN_A_ROW = 3;
 
 void startPairingTally(PairingTally *tally, int enemy, int player, int32_t gamesPerRound);
 
-// Adds one match, given the result of each of its rounds.
-void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount);
+// Adds match `match` of the run, given the result of each of its rounds;
+// its resample weights, when given, as poissonWeights draws them.
+void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match,
+              const uint8_t *weights = nullptr);
 
 // Adds the sums of `part`, matches of the same pairing tallied apart.
 void addPairingTally(PairingTally *tally, const PairingTally *part);

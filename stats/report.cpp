@@ -50,9 +50,8 @@ static DataRow pairingNames(const RunPlan &plan, const PairingTally &tally)
 
 // Every figure of a pairing and the raw counts behind it, so that a script
 // can work each figure out again from these alone.
-static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
+static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const PairingFigures &f)
 {
-    const PairingFigures f = figuresOf(plan, tally);
     const MatchSums &sums = tally.matchSums;
     const bool fit = f.fitApplies && f.fit.valid;
     DataRow row = pairingNames(plan, tally);
@@ -71,7 +70,10 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
         numberField("ci95_high", tally.games > 0 ? f.winRate.interval.high : NAN),
         numberField("standard_error", tally.games > 0 ? f.winRate.standardError : NAN),
         textField("spread", spreadName(f.winRate.spread)),
+        numberField("p_value_of_one_half", tally.games > 0 ? f.winRate.pValueOfOneHalf : NAN),
+        numberField("p_value_adjusted", tally.games > 0 ? f.adjustedPValue : NAN),
         textField("verdict", verdictName(f.verdict)),
+        textField("verdict_unadjusted", verdictName(f.unadjustedVerdict)),
         countField("match_wins_squared", sums.winsSquared),
         countField("match_wins_times_games", sums.winsTimesGames),
         countField("match_games_squared", sums.gamesSquared),
@@ -171,19 +173,20 @@ static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow>
     fputs("]\n", out);
 }
 
-void printFigures(FILE *out, OutputFormat format, bool color, int width, const RunPlan &plan,
+void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies)
 {
     if (format == FormatTable) {
         if (plan.players.size() == 1)
             printJudgeTable(out, plan, tallies);
         else
-            printCrossTable(out, color, width, plan, tallies);
+            printCrossTable(out, color, adjust, width, plan, tallies);
         return;
     }
+    const TableFigures table = tableFiguresOf(plan, tallies, adjust);
     std::vector<DataRow> rows;
-    for (const PairingTally &tally : tallies)
-        rows.push_back(pairingRow(plan, tally));
+    for (size_t i = 0; i < tallies.size(); ++i)
+        rows.push_back(pairingRow(plan, tallies[i], table.pairings[i]));
     printRows(out, format, rows);
 }
 

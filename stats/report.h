@@ -11,13 +11,15 @@
 #include "stats/run.h"
 
 // The figures of a run: a table for one player, a cross-table for several,
-// or a row a pairing in CSV and JSON. The cross-table fits `width` columns.
-void printFigures(FILE *out, OutputFormat format, bool color, int width, const RunPlan &plan,
+// or a row a pairing in CSV and JSON; the verdicts allow for the table's
+// size as `adjust` says. The cross-table fits `width` columns.
+void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
-void printCrossTable(FILE *out, bool color, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
+                     const std::vector<PairingTally> &tallies);
 
 // A row for every match, as the run plays them (CSV or JSON).
 struct MatchRows {
@@ -60,7 +62,7 @@ struct HeatMapRow {
 // The cross-table as a self-contained SVG heat map, its rows in the order
 // of `rows` (empty: every enemy in the run's order, without notes); the
 // picture is sized to hold all its texts.
-void writeHeatMap(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::vector<PairingTally> &tallies,
                   const std::vector<HeatMapRow> &rows = {});
 
 #endif

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "field/seat.h"
+#include "figures/bootstrap.h"
 #include "match/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
@@ -22,6 +24,10 @@ static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
 // the matches kept for the listener stay bounded.
 static const size_t BLOCKS_AHEAD_PER_WORKER = 32;
+// The resample weights are the same for every pairing: up to this many
+// bytes of them are drawn once a block of matches and shared, the rest
+// drawn again by each pairing.
+static const int64_t MAX_SHARED_WEIGHTS = 32 << 20;
 
 namespace {
 
@@ -59,6 +65,12 @@ struct SharedRun {
     // Set by the gatherer for a pairing it has stopped.
     std::unique_ptr<std::atomic<bool>[]> stopped;
     std::vector<std::string> notices;  // under `lock`
+    // The resample weights of match i from i * resamples, each block's
+    // range of matches drawn by the first worker to need it; empty when
+    // there are too many to keep.
+    std::vector<uint8_t> weights;
+    int64_t matchesPerBlock = 0;
+    std::unique_ptr<std::once_flag[]> weightsDrawn;
 };
 
 // A worker's own seat for each strategy, by side and index: its own copy
@@ -92,6 +104,22 @@ static std::string forfeitOf(Seat *enemy, Seat *player, int64_t match, uint32_t 
            ") at attempt " + std::to_string(attempt) + ": " + reason;
 }
 
+// The shared weights of the block's matches, drawn now if need be; null
+// when none are shared.
+static const uint8_t *blockWeights(SharedRun *run, const Block &block)
+{
+    if (run->weights.empty())
+        return nullptr;
+    const RunPlan &plan = *run->plan;
+    const size_t resamples = static_cast<size_t>(plan.resamples);
+    std::call_once(run->weightsDrawn[static_cast<size_t>(block.firstMatch / run->matchesPerBlock)], [&] {
+        for (int64_t match = block.firstMatch; match < block.firstMatch + block.matchCount; ++match)
+            poissonWeights(bootstrapSeed(plan.seed), match, plan.resamples,
+                           &run->weights[static_cast<size_t>(match) * resamples]);
+    });
+    return &run->weights[static_cast<size_t>(block.firstMatch) * resamples];
+}
+
 static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerSeats *seats)
 {
     const RunPlan &plan = *run->plan;
@@ -108,7 +136,9 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     // Summed apart from the shared window, then stored once.
     PairingTally sums;
     startPairingTally(&sums, 0, 0, plan.games);
+    startResampleSums(&sums.resamples, bootstrapSeed(plan.seed), plan.resamples);
     std::vector<RoundResult> scratch(rounds);
+    const uint8_t *weights = run->keepMatches ? nullptr : blockWeights(run, block);
     int forfeitsInARow = 0;
     int64_t played = 0;
     for (; played < block.matchCount; ++played) {
@@ -128,7 +158,8 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         }
         forfeitsInARow = 0;
         if (!run->keepMatches)
-            addMatch(&sums, out, plan.rounds);
+            addMatch(&sums, out, plan.rounds, match,
+                     weights != nullptr ? weights + static_cast<size_t>(played * plan.resamples) : nullptr);
     }
     result->played = played;
     if (!run->keepMatches)
@@ -240,14 +271,24 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
             run.blocks.push_back({pairing, first, std::min(perBlock, endMatch - first)});
     }
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
+    run.matchesPerBlock = perBlock;
+    // A single pairing has nobody to share its weights with.
+    const bool shareWeights = plan.resamples > 0 && pairings > 1 && !run.keepMatches &&
+                              plan.matches * plan.resamples <= MAX_SHARED_WEIGHTS;
+    if (shareWeights) {
+        run.weights.resize(static_cast<size_t>(plan.matches * plan.resamples));
+        run.weightsDrawn.reset(new std::once_flag[static_cast<size_t>((plan.matches + perBlock - 1) / perBlock)]);
+    }
     run.stopped.reset(new std::atomic<bool>[pairings]);
     for (size_t pairing = 0; pairing < pairings; ++pairing)
         run.stopped[pairing] = false;
 
     std::vector<PairingTally> tallies(pairings);
-    for (size_t pairing = 0; pairing < pairings; ++pairing)
+    for (size_t pairing = 0; pairing < pairings; ++pairing) {
         startPairingTally(&tallies[pairing], static_cast<int>(pairing / plan.players.size()),
                           static_cast<int>(pairing % plan.players.size()), plan.games);
+        startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
+    }
 
     std::vector<std::thread> workers;
     for (int32_t i = 0; i < jobs; ++i)
@@ -296,7 +337,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 forfeitsInARow[block.pairing] = 0;
                 tally->trailingForfeits = 0;
                 const RoundResult *matchRounds = &result->rounds[rounds * static_cast<size_t>(i)];
-                addMatch(tally, matchRounds, plan.rounds);
+                addMatch(tally, matchRounds, plan.rounds, match);
                 if (onMatch)
                     onMatch(*tally, match, second, matchRounds, nullptr);
             }

@@ -24,6 +24,8 @@ struct RunPlan {
     // consecutive matches, for every pairing.
     int32_t shard = 1;
     int32_t shards = 1;
+    // The field mean's bootstrap resamples each pairing sums up; 0 for none.
+    int32_t resamples = 0;
     ProgramLimits limits;  // for the strategy programs
 };
 

@@ -6,6 +6,7 @@
 #include "stats/data_rows.h"
 #include "stats/json_value.h"
 #include "stats/options.h"
+#include "stats/ranking.h"
 
 // The shape of a shard's JSON; a reader refuses any other.
 static const int64_t SHARD_FORMAT = 1;
@@ -35,9 +36,9 @@ void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> 
 {
     fprintf(out,
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
-            "  \"matches\": %lld,\n  \"rounds\": %d,\n  \"games\": %d,\n",
+            "  \"matches\": %lld,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches), plan.rounds, plan.games);
+            static_cast<long long>(plan.matches), plan.rounds, plan.games, plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
     fputs("  \"pairings\": [", out);
@@ -64,7 +65,12 @@ void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> 
                 static_cast<long long>(t.leadingForfeits));
         for (size_t r = 0; r < t.leadingReasons.size(); ++r)
             fprintf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
-        fprintf(out, "], \"trailing_forfeits\": %lld}", static_cast<long long>(t.trailingForfeits));
+        fprintf(out, "], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
+                static_cast<long long>(t.trailingForfeits));
+        writeList(out, t.resamples.scores.data(), t.resamples.scores.size());
+        fputs(", \"resample_totals\": ", out);
+        writeList(out, t.resamples.totals.data(), t.resamples.totals.size());
+        fputc('}', out);
     }
     fputs("\n  ]\n}\n", out);
 }
@@ -80,6 +86,7 @@ struct Shard {
     int64_t matches;
     int64_t rounds;
     int64_t games;
+    int64_t resamples;
     std::vector<std::string> enemies;
     std::vector<std::string> players;
     std::vector<std::string> enemyProgramNames;  // "" where none
@@ -175,8 +182,7 @@ struct ShardReader {
         startPairingTally(tally, static_cast<int>(enemy), static_cast<int>(player), static_cast<int32_t>(shard.games));
         int64_t sums[6];
         const int64_t big = INT64_MAX;
-        std::string stopped;
-        const bool read =
+        bool read =
             count(item, "matches", 0, shardMatches, &tally->matches) && count(item, "rounds", 0, big, &tally->rounds) &&
             count(item, "games", 0, big, &tally->games) &&
             count(item, "undecided_games", 0, big, &tally->undecidedGames) &&
@@ -189,6 +195,11 @@ struct ShardReader {
             text(item, "last_forfeit", &tally->lastForfeit) &&
             count(item, "leading_forfeits", 0, tally->forfeits, &tally->leadingForfeits) &&
             count(item, "trailing_forfeits", 0, tally->forfeits, &tally->trailingForfeits);
+        startResampleSums(&tally->resamples, bootstrapSeed(static_cast<uint32_t>(shard.seed)),
+                          static_cast<int32_t>(shard.resamples));
+        const size_t resamples = static_cast<size_t>(shard.resamples);
+        read = read && counts(item, "resample_scores", resamples, tally->resamples.scores.data()) &&
+               counts(item, "resample_totals", resamples, tally->resamples.totals.data());
         if (!read)
             return false;
         const JsonValue *stop = member(item, "stopped", JsonValue::Bool);
@@ -260,6 +271,7 @@ bool readShard(const std::string &path, Shard *shard, std::string *error)
                 reader.count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
                 reader.count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
                 reader.count(root, "games", 1, MAX_GAMES, &shard->games) &&
+                reader.count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
                 reader.side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
                 reader.side(root, "players", &shard->players, &shard->playerProgramNames);
     const JsonValue *pairings = read ? reader.member(root, "pairings", JsonValue::Array) : nullptr;
@@ -292,6 +304,8 @@ std::string runDifference(const Shard &shard, const Shard &first)
         return differs("rounds", std::to_string(shard.rounds), std::to_string(first.rounds));
     if (shard.games != first.games)
         return differs("games", std::to_string(shard.games), std::to_string(first.games));
+    if (shard.resamples != first.resamples)
+        return differs("resamples", std::to_string(shard.resamples), std::to_string(first.resamples));
     if (shard.shards != first.shards)
         return differs("shards", std::to_string(shard.shards), std::to_string(first.shards));
     if (shard.enemies != first.enemies)
@@ -385,10 +399,12 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
     plan->matches = first.matches;
     plan->rounds = static_cast<int32_t>(first.rounds);
     plan->games = static_cast<int32_t>(first.games);
+    plan->resamples = static_cast<int32_t>(first.resamples);
     tallies->assign(first.tallies.size(), PairingTally{});
     for (size_t p = 0; p < tallies->size(); ++p) {
         PairingTally *whole = &(*tallies)[p];
         startPairingTally(whole, first.tallies[p].enemy, first.tallies[p].player, plan->games);
+        startResampleSums(&whole->resamples, bootstrapSeed(plan->seed), plan->resamples);
         int inARow = 0;
         for (const Shard *shard : byIndex)
             joinTally(whole, &inARow, shard->tallies[p]);

@@ -276,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"PerMatchWithSvg", {"--per-match", "--svg", "a.svg"}, ParseError, "--svg"},
         CommandLine{"FormatUnknown", {"--format", "xml"}, ParseError, "--format"},
         CommandLine{"ColorUnknown", {"--color", "sometimes"}, ParseError, "--color"},
+        CommandLine{"AdjustUnknown", {"--adjust=bonferroni"}, ParseError, "--adjust: 'bonferroni'"},
         CommandLine{"MissingValue", {"--matches"}, ParseError, "--matches"},
         CommandLine{"MissingShortValue", {"-t3", "-s"}, ParseError, "--seed"},
         CommandLine{"ValueForAFlag", {"--per-match=yes"}, ParseError, "--per-match"},
@@ -302,6 +303,9 @@ TEST(OptionsDefaultsTest, TheJudgeRunOrACrossTable)
     EXPECT_EQ(options.rounds, 10);
     EXPECT_EQ(options.games, 30);
     EXPECT_FALSE(options.seedGiven);
+    EXPECT_EQ(options.adjust, AdjustHolm);
+    ASSERT_EQ(parse({"--adjust", "none"}, &options, &error), ParseRun);
+    EXPECT_EQ(options.adjust, AdjustNone);
 
     ASSERT_EQ(parse({"--player", "rock,paper"}, &options, &error), ParseRun);
     EXPECT_EQ(options.matches, DEFAULT_CROSS_TABLE_MATCHES);
@@ -389,7 +393,7 @@ TEST(CrossTableTest, ColumnsRowsAndLegendTellEveryProgramApart)
                        {program("./one", "really-rough-copy"), program("./two", "ready-rock-cycler"),
                         program("./three", "really-rough-copy")});
     const std::string text =
-        printed([&](FILE *out) { printCrossTable(out, false, 80, field.plan, field.tallies); });
+        printed([&](FILE *out) { printCrossTable(out, false, AdjustHolm, 80, field.plan, field.tallies); });
     const std::vector<std::string> lines = linesOf(text);
     const auto header = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string &l) { return l.rfind("enemy \\ player", 0) == 0; });
@@ -412,7 +416,7 @@ TEST(CrossTableTest, BlocksFitTheWidth)
     ProgramField field("all", allContenders(PlayerSide));
     for (int width : {40, 60, 80, 140, 200}) {
         const std::string text =
-            printed([&](FILE *out) { printCrossTable(out, false, width, field.plan, field.tallies); });
+            printed([&](FILE *out) { printCrossTable(out, false, AdjustHolm, width, field.plan, field.tallies); });
         const size_t expected = static_cast<size_t>(std::max(1, (width - 19) / 12));
         size_t widest = 0;
         for (const std::string &line : linesOf(text)) {
@@ -444,23 +448,27 @@ TEST(HeatMapTest, RowsComeInTheOrderGivenWithTheirNotes)
         }
         return names;
     };
-    const std::string plain = printed([&](FILE *out) { writeHeatMap(out, field.plan, field.tallies); });
-    EXPECT_EQ(enemyRows(plain), (std::vector<std::string>{"2 counter-favourite", "markov"}));
-    EXPECT_EQ(plain.find("class=\"note\""), std::string::npos);
+    // By default the rows follow the ranking, each noted with its rank and
+    // field mean: markov wins nearly all against rock and paper, the
+    // counter-favourite enemy less.
+    const std::string ranked = printed([&](FILE *out) { writeHeatMap(out, AdjustHolm, field.plan, field.tallies); });
+    EXPECT_EQ(enemyRows(ranked), (std::vector<std::string>{"markov", "2 counter-favourite"}));
+    EXPECT_NE(ranked.find(">1  "), std::string::npos);
+    EXPECT_NE(ranked.find(">2  "), std::string::npos);
 
     const std::string ordered = printed([&](FILE *out) {
-        writeHeatMap(out, field.plan, field.tallies, {{1, "1. 52.0-61.3%"}, {0, ""}});
+        writeHeatMap(out, AdjustHolm, field.plan, field.tallies, {{0, "first"}, {1, ""}});
     });
-    EXPECT_EQ(enemyRows(ordered), (std::vector<std::string>{"markov", "2 counter-favourite"}));
+    EXPECT_EQ(enemyRows(ordered), (std::vector<std::string>{"2 counter-favourite", "markov"}));
     EXPECT_NE(ordered.find("class=\"note\" x="), std::string::npos);
-    EXPECT_NE(ordered.find(">1. 52.0-61.3%</text>"), std::string::npos);
+    EXPECT_NE(ordered.find(">first</text>"), std::string::npos);
     // Each row's cells are its own enemy's, wherever the row stands: the
-    // markov cells now come first, above the counter-favourite's.
+    // counter-favourite's cells now come first, above markov's.
     const auto cellTop = [&](const std::string &enemy) {
         const size_t cell = ordered.find("data-enemy=\"" + enemy + "\" data-player=\"rock\"");
         EXPECT_NE(cell, std::string::npos) << enemy;
         return atoi(ordered.c_str() + ordered.find(" y=\"", cell) + 4);
     };
-    EXPECT_LT(cellTop("markov"), cellTop("counter-favourite"));
-    EXPECT_LT(ordered.find("data-enemy=\"markov\""), ordered.find("data-enemy=\"counter-favourite\""));
+    EXPECT_LT(cellTop("counter-favourite"), cellTop("markov"));
+    EXPECT_LT(ordered.find("data-enemy=\"counter-favourite\""), ordered.find("data-enemy=\"markov\""));
 }

@@ -1,7 +1,8 @@
 """janken-stats' figures worked out again from its CSV alone, with SciPy
 as the independent oracle: the referee check's chi-square and p-value from
-the histogram and the classes, and the interval from the raw sums with
-SciPy's Student t."""
+the histogram and the classes, the interval from the raw sums with
+SciPy's Student t, and the verdicts adjusted by Holm's step-down from the
+p-values."""
 
 import csv
 import io
@@ -80,6 +81,40 @@ class OracleTest(unittest.TestCase):
                 verdict = "wins" if low > 0.5 else "loses" if high < 0.5 else "even"
                 self.assertEqual(row["verdict"], verdict)
         self.assertEqual(spreads, {"measured", "none", "unread"})
+
+    def test_verdicts_are_holms_step_down_over_the_table(self):
+        for arguments in (["--seed", "8", "-m", "50", "-e", "all", "-p", "random,rotate,markov"],
+                          ["--seed", "9", "-m", "300"]):
+            table = rows(*arguments)
+            family = [row for row in table if int(row["games"]) > 0]
+            self.assertGreater(len(family), 4)
+            # Each cell alone: its z test of one half, from its interval.
+            for row in family:
+                p = float(row["p_value_of_one_half"])
+                low, high = float(row["ci95_low"]), float(row["ci95_high"])
+                alone = "wins" if low > 0.5 else "loses" if high < 0.5 else "even"
+                self.assertEqual(row["verdict_unadjusted"], alone, row)
+                self.assertEqual(p < 0.05, alone != "even", row)
+            # The step-down: rejected in order of p while p < 0.05 / (m - k),
+            # stopping for good at the first that is not.
+            ordered = sorted(family, key=lambda row: float(row["p_value_of_one_half"]))
+            m = len(ordered)
+            rejected = set()
+            for k, row in enumerate(ordered):
+                if float(row["p_value_of_one_half"]) >= 0.05 / (m - k):
+                    break
+                rejected.add(id(row))
+            for k, row in enumerate(ordered):
+                with self.subTest(enemy=row["enemy"], player=row["player"]):
+                    expected = ("wins" if float(row["win_rate"]) > 0.5 else "loses") if id(row) in rejected \
+                        else "even"
+                    self.assertEqual(row["verdict"], expected)
+                    adjusted = max(min(1.0, (m - j) * float(r["p_value_of_one_half"]))
+                                   for j, r in enumerate(ordered[:k + 1]))
+                    self.assertAlmostEqual(float(row["p_value_adjusted"]), adjusted, places=12)
+            for row in table:
+                if int(row["games"]) == 0:
+                    self.assertEqual(row["verdict"], "none")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import io
 import json
 import os
 import pty
+import re
 import signal
 import struct
 import subprocess
@@ -288,6 +289,113 @@ class TableTest(unittest.TestCase):
         self.assertEqual(len([r for r in root.iter(ns + "rect") if r.get("class") == "key"]), 11)
 
 
+RANKED_LINE = re.compile(r"^ *(\d+)(?:-(\d+))?  (.{19}) +(\d+\.\d)%  (\d+\.\d)-(\d+\.\d)%$")
+
+
+def ranking(text):
+    """The ranking's rows: (best, worst, enemy, mean, low, high, the line under)."""
+    lines = text.splitlines()
+    ranked = []
+    for number, line in enumerate(lines):
+        match = RANKED_LINE.match(line)
+        if match:
+            best, worst, enemy, mean, low, high = match.groups()
+            ranked.append((int(best), int(worst or best), enemy.strip(), float(mean), float(low), float(high),
+                           lines[number + 1].strip()))
+    return ranked
+
+
+def table_cells(text, enemies):
+    """The table's cells, by enemy, in the order of the players."""
+    cells = {enemy: [] for enemy in enemies}
+    for line in text.splitlines():
+        for enemy in enemies:
+            if line.startswith(enemy.ljust(19)):
+                cells[enemy] += line[19:].split()
+    return cells
+
+
+class CrossTableRankingTest(unittest.TestCase):
+    ARGUMENTS = ["--seed", str(SECOND), "--enemy", "all", "--player", "all"]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.text = stats(*cls.ARGUMENTS, "-f", "table").stdout.decode("utf-8")
+        cls.rows = csv_rows(stats(*cls.ARGUMENTS, "-f", "csv").stdout)
+
+    def test_every_enemy_is_ranked_by_its_mean_with_undecided_games_as_half(self):
+        ranked = ranking(self.text)
+        enemies = sorted({row["enemy"] for row in self.rows})
+        self.assertEqual(len(ranked), len(enemies))
+        for position, (best, worst, enemy, mean, low, high, _) in enumerate(ranked, 1):
+            with self.subTest(enemy=enemy):
+                mine = [row for row in self.rows if enemy.split()[-1] == row["enemy"]]
+                self.assertEqual(len(mine), 12)
+                score = sum(2 * int(r["enemy_wins"]) + int(r["undecided_games"]) for r in mine)
+                total = sum(2 * (int(r["games"]) + int(r["undecided_games"])) for r in mine)
+                self.assertAlmostEqual(mean, 100 * score / total, delta=0.05)
+                self.assertLessEqual(low, mean)
+                self.assertLessEqual(mean, high)
+                self.assertLessEqual(best, position)
+                self.assertLessEqual(position, worst)
+        means = [mean for _, _, _, mean, _, _, _ in ranked]
+        self.assertEqual(means, sorted(means, reverse=True))
+        # Intervals apart by more than their rounding: both ends of the
+        # lower one's range lie below the other's; intervals that meet: each
+        # range reaches the other's.
+        for a in ranked:
+            for b in ranked:
+                if a[4] > b[5] + 0.1:
+                    self.assertLess(a[0], b[0], (a, b))
+                    self.assertLess(a[1], b[1], (a, b))
+                if a is not b and a[4] < b[5] - 0.1 and b[4] < a[5] - 0.1:
+                    self.assertLessEqual(a[0], b[1], (a, b))
+                    self.assertLessEqual(b[0], a[1], (a, b))
+        # Some enemies share their ranks at 100 matches a pairing.
+        self.assertTrue(any(best < worst for best, worst, *_ in ranked))
+
+    def test_the_random_enemy_is_not_shown_exploited(self):
+        line = next(under for *_, enemy, _m, _l, _h, under in ranking(self.text) if enemy == "1 random")
+        self.assertTrue(line.startswith("none shown to exploit it; lowest: "), line)
+        exploited = [under for *_, under in ranking(self.text) if under.startswith("exploited by ")]
+        self.assertGreater(len(exploited), 10)
+        for under in exploited:
+            self.assertRegex(under, r"^exploited by \S+: \d+\.\d- \(\d+\.\d-\d+\.\d\)$")
+
+    def test_marks_are_the_csvs_adjusted_verdicts_over_the_stated_family(self):
+        family = sum(1 for row in self.rows if int(row["games"]) > 0)
+        self.assertIn("Holm-adjusted over the table's %d cells" % family, self.text)
+        enemies = list(dict.fromkeys(row["enemy"] for row in self.rows))
+        labels = {row["enemy"]: row["enemy"] for row in self.rows}
+        for number, name in enumerate(["random", "counter-favourite", "balanced", "shuffled", "least-two"], 1):
+            labels[name] = "%d %s" % (number, name)
+        cells = table_cells(self.text, [labels[e] for e in enemies])
+        marks = {"wins": "+", "loses": "-", "even": "=", "none": ""}
+        differs = 0
+        for row in self.rows:
+            cell = cells[labels[row["enemy"]]].pop(0)
+            if row["verdict"] == "none":
+                self.assertEqual(cell, "--")
+                cells[labels[row["enemy"]]].pop(0)  # its uN
+                continue
+            self.assertIn(marks[row["verdict"]], cell, row)
+            differs += row["verdict"] != row["verdict_unadjusted"]
+            if row["verdict"] != "even":
+                self.assertEqual(row["verdict"], row["verdict_unadjusted"])
+        self.assertGreater(differs, 0)
+
+    def test_unadjusted_marks_on_request(self):
+        text = stats(*self.ARGUMENTS, "-f", "table", "--adjust", "none").stdout.decode("utf-8")
+        self.assertIn("each cell's alone at 95% (--adjust none)", text)
+        # The first cell shows the per-cell verdict that the default CSV keeps.
+        row = next(line for line in text.splitlines() if line.startswith("1 random"))
+        marks = {"wins": "+", "loses": "-", "even": "="}
+        first = next(r for r in self.rows if r["enemy"] == "random" and r["player"] == "random")
+        self.assertEqual(row.split()[2][-1], marks[first["verdict_unadjusted"]])
+        for row in csv_rows(stats(*self.ARGUMENTS, "-f", "csv", "--adjust", "none").stdout):
+            self.assertEqual(row["verdict"], row["verdict_unadjusted"])
+
+
 class ProgressTest(unittest.TestCase):
     def run_at_width(self, columns, interrupt=False):
         main, terminal = pty.openpty()
@@ -371,6 +479,7 @@ class CommandLineErrorTest(unittest.TestCase):
         "replay with matches": (["--replay", "1", "--matches", "2"], "--matches"),
         "format unknown": (["--format", "yaml"], "--format"),
         "per-match as a table": (["--per-match", "--format", "table"], "--per-match"),
+        "adjustment unknown": (["--adjust", "bonferroni"], "--adjust"),
         "value missing": (["--type"], "--type"),
         "unknown option": (["--fast"], "--fast"),
         "stray argument": (["5"], "'5'"),
@@ -391,6 +500,7 @@ class CommandLineErrorTest(unittest.TestCase):
 
     def test_help_and_version(self):
         self.assertIn(b"--replay=SECOND", stats("--help").stdout)
+        self.assertIn(b"--adjust=HOW", stats("--help").stdout)
         self.assertRegex(stats("--version").stdout.decode(), r"^janken-stats \d+\.\d+\.\d+\n$")
 
     def test_unwritable_output_is_reported(self):
