@@ -16,8 +16,8 @@
 #include "play/person.h"
 #include "play/summary.h"
 
-// The menu's keys: the enemy types by number, the field by letter.
-static const char MENU_LETTERS[] = "abcdefghijk";
+// The menu's keys: the enemy types by number, the field by letter (q leaves).
+static const char MENU_LETTERS[] = "abcdefghijklmnoprstuvwxyz";
 
 static bool chooseEnemy(std::vector<Contender> *chosen)
 {
@@ -51,7 +51,7 @@ static bool chooseEnemy(std::vector<Contender> *chosen)
                 return true;
             }
         }
-        printf("\nThat key picks no enemy: 1 to 5, or a to k.\n");
+        printf("\nThat key picks no enemy: 1 to 5, or a to %c.\n", MENU_LETTERS[letters - 1]);
     }
 }
 

@@ -33,6 +33,8 @@ const NamedKind FIELD_STRATEGIES[] = {
     {"beat-frequent", StrategyBeatFrequent},
     {"win-stay-lose-shift", StrategyWinStayLoseShift},
     {"markov", StrategyMarkov},
+    {"meta", StrategyMeta},
+    {"ensemble", StrategyEnsemble},
 };
 
 const char RECORDED_PREFIX[] = "recorded:";

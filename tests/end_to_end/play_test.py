@@ -82,7 +82,8 @@ class PipedSessionTest(unittest.TestCase):
         self.assertIn("The enemy won 0 of 1 games: 0.0% (95% interval 0.0-79.3%)", result.stdout.decode())
 
     def test_the_menu_picks_an_enemy_by_one_key(self):
-        for key, label in ((b"3", "3 balanced"), (b"k", "markov"), (b"a", "rock")):
+        for key, label in ((b"3", "3 balanced"), (b"k", "markov"), (b"a", "rock"), (b"l", "meta"),
+                           (b"m", "ensemble")):
             with self.subTest(key=key):
                 result = play(key + b"q", "-s", SEED)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -113,7 +114,8 @@ class PipedSessionTest(unittest.TestCase):
 
 
 class ReplayTest(unittest.TestCase):
-    ENEMIES = ["1", "2", "3", "4", "5", "biased", "beat-last", "switch", "win-stay-lose-shift", "markov"]
+    ENEMIES = ["1", "2", "3", "4", "5", "biased", "beat-last", "switch", "win-stay-lose-shift", "markov", "meta",
+               "ensemble"]
     # A person's hands with habits: a rock-heavy cycle and some repeats.
     KEYS = b"rrsprpgrc1s3pprrspsrrpcrs2rrpsr" * 4
 

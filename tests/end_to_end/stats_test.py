@@ -169,7 +169,7 @@ class FiguresTest(unittest.TestCase):
             recorded = csv_rows(stats(*arguments, "-p", "recorded:" + hands.name).stdout)
         finally:
             os.unlink(hands.name)
-        self.assertEqual(len(builtin), 16)
+        self.assertEqual(len(builtin), 18)
         for a, b in zip(builtin, recorded):
             self.assertEqual(b.pop("player"), "recorded:" + hands.name)
             a.pop("player")
@@ -231,7 +231,7 @@ class TableTest(unittest.TestCase):
             root = ElementTree.parse(path).getroot()
         ns = "{http://www.w3.org/2000/svg}"
         cells = [g for g in root.iter(ns + "g") if g.get("class") == "cell"]
-        self.assertEqual(len(cells), 16 * 3)
+        self.assertEqual(len(cells), 18 * 3)
         self.assertEqual({c.get("data-player") for c in cells}, {"rock", "markov", "random"})
         self.assertEqual(len([r for r in root.iter(ns + "rect") if r.get("class") == "key"]), 11)
 
