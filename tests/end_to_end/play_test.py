@@ -73,6 +73,24 @@ class PipedSessionTest(unittest.TestCase):
         self.assertIn("Your hands: rock 50.0%, scissors 25.0%, paper 25.0%.\n", screen)
         self.assertEqual(result.stderr, b"")
 
+    def test_the_learning_enemies_explain_the_hand_they_played(self):
+        # A person who keeps to rock after a few other hands: each
+        # explanation ends with the hand the enemy showed, and once the
+        # enemy has learnt, it names the rock it predicts.
+        attempt = re.compile(r"^You: \S+ \(.*?\)   Enemy: (\S+) .*\n  \(why: (.*)\)$", re.M)
+        keys = b"rspsprs" + b"r" * 40 + b"q"
+        for enemy, learnt in (("meta", "points to your next hand: rock; it plays what beats that: paper"),
+                              ("ensemble", "it plays what does best against that: paper")):
+            with self.subTest(enemy=enemy):
+                result = play(keys, "-e", enemy, "-s", SEED, "--rounds", "1", "--games", "40", "--explain")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                attempts = attempt.findall(result.stdout.decode())
+                self.assertGreaterEqual(len(attempts), 40)
+                for shown, why in attempts:
+                    self.assertTrue(why.endswith(" " + shown), why)
+                self.assertIn("random hand", attempts[0][1])
+                self.assertIn(learnt, attempts[-1][1])
+
     def test_input_that_ends_early_says_so_and_still_sums_up(self):
         result = play(b"rrp", "-e", "rock", "-s", SEED)
         self.assertEqual(result.returncode, 0)
