@@ -67,10 +67,20 @@ static int32_t likelySuccessor(const SideHistory *side)
     return tied ? NoHand : best;
 }
 
+// ROUND[a][b]: how many steps round from hand b hand a is, (a - b) mod 3.
+static const int32_t ROUND[HAND_COUNT][HAND_COUNT] = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
+
+// The hand `steps` (0 to 2) round from `hand`, without a remainder.
+static Hand stepsRound(int32_t hand, int32_t steps)
+{
+    static const Hand HANDS[] = {Rock, Scissors, Paper, Rock, Scissors};
+    return HANDS[hand + steps];
+}
+
 // The outcome of `hand` against the other side's `otherHand`.
 static int32_t outcome(int32_t hand, int32_t otherHand)
 {
-    return OUTCOMES[(otherHand - hand + HAND_COUNT) % HAND_COUNT][0];
+    return OUTCOMES[ROUND[otherHand][hand]][0];
 }
 
 // Moves a score 1/2^shift of the way to the latest outcome. The shift of a
@@ -79,9 +89,6 @@ static int32_t faded(int32_t score, int32_t latest, int32_t shift)
 {
     return score + ((latest - score) >> shift);
 }
-
-// ROUND[a][b]: how many steps round from hand b hand a is, (a - b) mod 3.
-static const int32_t ROUND[HAND_COUNT][HAND_COUNT] = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
 
 // What each candidate of the predictions made for the attempt just played
 // would have scored against the other side's hand in it. A predictor that
@@ -101,21 +108,22 @@ static void latestOutcomes(const MetaState *state, int32_t otherHand, int32_t la
 static void learnHands(MetaState *state, int32_t seen, int32_t ownHand, int32_t otherHand)
 {
     const int32_t both = ownHand * HAND_COUNT + otherHand;
+    const uint8_t followed = static_cast<uint8_t>(otherHand | ownHand << 2);
     for (int32_t window = 0; window < META_WINDOW_COUNT; ++window) {
         int32_t(*counts)[HAND_COUNT] = state->windowCounts[window];
         counts[0][otherHand] += 1;
         counts[1][ownHand] += 1;
         const int32_t leaving = seen - META_WINDOWS[window];
         if (leaving >= 0) {
-            const int32_t old = state->recent[leaving % META_RECENT];
-            counts[0][old % HAND_COUNT] -= 1;
-            counts[1][old / HAND_COUNT] -= 1;
+            counts[0][state->recent[0][leaving % META_RECENT]] -= 1;
+            counts[1][state->recent[1][leaving % META_RECENT]] -= 1;
         }
     }
-    state->recent[seen % META_RECENT] = static_cast<uint8_t>(both);
-    appendRepetition(&state->repetitions[0], otherHand, static_cast<uint8_t>(both));
-    appendRepetition(&state->repetitions[1], ownHand, static_cast<uint8_t>(both));
-    appendRepetition(&state->repetitions[2], both, static_cast<uint8_t>(both));
+    state->recent[0][seen % META_RECENT] = static_cast<uint8_t>(otherHand);
+    state->recent[1][seen % META_RECENT] = static_cast<uint8_t>(ownHand);
+    appendRepetition(&state->repetitions[0], otherHand, followed);
+    appendRepetition(&state->repetitions[1], ownHand, followed);
+    appendRepetition(&state->repetitions[2], both, followed);
 }
 
 static void predict(MetaState *state, const SideHistory *own, const SideHistory *other)
@@ -132,9 +140,10 @@ static void predict(MetaState *state, const SideHistory *own, const SideHistory 
     predicted[MetaSuccessor][0] = likelySuccessor(other);
     predicted[MetaSuccessor][1] = likelySuccessor(own);
     for (int32_t finder = 0; finder < 3; ++finder) {
+        // The payload holds both hands that followed, other + 4 * own.
         const int32_t next = repetitionNextPayload(&state->repetitions[finder]);
-        predicted[MetaOtherRepetition + finder][0] = next < 0 ? NoHand : next % HAND_COUNT;
-        predicted[MetaOtherRepetition + finder][1] = next < 0 ? NoHand : next / HAND_COUNT;
+        predicted[MetaOtherRepetition + finder][0] = next < 0 ? NoHand : next & 3;
+        predicted[MetaOtherRepetition + finder][1] = next < 0 ? NoHand : next >> 2;
     }
     for (int32_t predictor = 0; predictor < META_PREDICTORS; ++predictor) {
         for (int32_t view = 0; view < META_VIEWS; ++view) {
@@ -193,7 +202,7 @@ Hand metaChoice(MetaState *state, const SideHistory *own, const SideHistory *oth
         Hand pick = NoHand;
         const int32_t best = META_CANDIDATES - 1 - (bestKey & ((1 << KEY_INDEX_BITS) - 1));
         if (bestKey > KEY_ABSENT / 2)
-            pick = static_cast<Hand>((state->answers[best / META_DEPTHS] + best % META_DEPTHS) % HAND_COUNT);
+            pick = stepsRound(state->answers[best / META_DEPTHS], best % META_DEPTHS);
         state->picks[decay] = pick;
         if (pick != NoHand && state->chooserScores[decay] > playedScore) {
             played = pick;

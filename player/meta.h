@@ -49,8 +49,8 @@ const int32_t META_CANDIDATES = META_PREDICTORS * META_VIEWS * META_DEPTHS;
 // candidate, and is itself scored the same way, at META_CHOOSER_DECAY_SHIFT, by
 // how its picks did; the best chooser's pick is played.
 const int32_t META_SCORE_UNIT = 1 << 16;
-const int32_t META_DECAY_SHIFTS[] = {2, 5, 8};
-const int32_t META_DECAY_COUNT = 3;
+const int32_t META_DECAY_SHIFTS[] = {2, 6};
+const int32_t META_DECAY_COUNT = 2;
 const int32_t META_CHOOSER_DECAY_SHIFT = 4;
 // The pick is played only while its chooser scores at least this; below it,
 // no answer is clearly ahead, and a random hand gives nothing away.
@@ -59,9 +59,9 @@ const int32_t META_THRESHOLD = META_SCORE_UNIT / 5;
 struct MetaState {
     int32_t attempts;  // seen so far
     RepetitionFinder repetitions[3];  // the other side's hands, its own, both
-    // Both hands of the recent attempts, own * 3 + other, by attempt modulo
-    // META_RECENT; and each window's counts, [window][view][hand].
-    uint8_t recent[META_RECENT];
+    // Both sides' hands of the recent attempts, [view][attempt modulo
+    // META_RECENT]; and each window's counts, [window][view][hand].
+    uint8_t recent[META_VIEWS][META_RECENT];
     int32_t windowCounts[META_WINDOW_COUNT][META_VIEWS][HAND_COUNT];
     // The hands predicted for the attempt being played, [predictor][view];
     // NoHand where the predictor has none.
@@ -88,8 +88,10 @@ inline Hand metaCandidateHand(int32_t predicted, int32_t view, int32_t depth)
 {
     // The other side's hand is beaten by the hand before it; own hand m is
     // met by the other side's beatingHand(m), which m + 1 beats. Each depth
-    // more beats the answer one level down: one more step round.
-    return static_cast<Hand>((predicted + (view == 0 ? 2 : 1) + depth) % HAND_COUNT);
+    // more beats the answer one level down: one more step round. A table
+    // for the remainder: this is done for every prediction every attempt.
+    static const Hand ROUND[] = {Rock, Scissors, Paper, Rock, Scissors, Paper, Rock};
+    return ROUND[predicted + (view == 0 ? 2 : 1) + depth];
 }
 
 // The hand of `meta` for the next attempt: its choice, or a random hand.

@@ -57,8 +57,9 @@ class LearningStrategiesTest(unittest.TestCase):
 
     def test_as_the_enemy_neither_loses_a_cell_but_by_chance_against_an_equal(self):
         # A pairing of two equals is even, but at 95% about one even cell
-        # in twenty shows a verdict by chance (here meta against meta);
-        # such a cell must still lie within a point of one half.
+        # in twenty shows a verdict by chance, as random against random does
+        # in the README's table; such a cell must still lie within a point
+        # of one half.
         for name in LEARNING:
             for player in self.players:
                 row = self.cells[(name, player)]
