@@ -6,7 +6,7 @@
 namespace {
 
 // The six orders of the shuffled enemy's deck.
-const int32_t DECK_ORDERS[6][HAND_COUNT] = {
+constexpr int32_t DECK_ORDERS[6][HAND_COUNT] = {
     {Rock, Scissors, Paper}, {Rock, Paper, Scissors}, {Scissors, Rock, Paper},
     {Scissors, Paper, Rock}, {Paper, Rock, Scissors}, {Paper, Scissors, Rock},
 };
