@@ -37,7 +37,8 @@ BENCHMARK(decisiveGames)->ArgName("type")->DenseRange(1, 5);
 
 // A few cells of the field, through the field's copy of the referee: an
 // enemy type against the random player (to compare with janken's own copy
-// above), and strategies that read the whole match.
+// above), strategies that read the whole match, and the two that learn as
+// they play, whose cost is counted by the attempt too.
 static void fieldGames(benchmark::State &state)
 {
     const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0, nullptr};
@@ -45,13 +46,18 @@ static void fieldGames(benchmark::State &state)
     RoundResult rounds[ROUND_COUNT];
     uint32_t second = 1767225600u;
     int64_t games = 0;
+    int64_t attempts = 0;
     for (auto _ : state) {
         playFieldMatch(second++, &enemy, &player, ROUND_COUNT, GAMES_PER_ROUND, rounds);
         benchmark::DoNotOptimize(rounds[ROUND_COUNT - 1].enemyWins);
         games += ROUND_COUNT * GAMES_PER_ROUND;
+        for (const RoundResult &round : rounds)
+            attempts += round.attempts;
     }
     state.counters["per_game"] =
         benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_attempt"] =
+        benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(fieldGames)
     ->ArgNames({"enemy", "player"})
@@ -59,7 +65,12 @@ BENCHMARK(fieldGames)
     ->Args({EnemyBalanced, StrategyRandom})
     ->Args({StrategyMarkov, StrategyRotate})
     ->Args({StrategyBeatFrequent, StrategyBiased})
-    ->Args({StrategyWinStayLoseShift, StrategySwitch});
+    ->Args({StrategyWinStayLoseShift, StrategySwitch})
+    ->Args({StrategyMeta, StrategyRandom})
+    ->Args({StrategyEnsemble, StrategyRandom})
+    ->Args({StrategyMeta, StrategyMarkov})
+    ->Args({StrategyEnsemble, StrategyMarkov})
+    ->Args({StrategyMeta, StrategyEnsemble});
 
 // The honest floor: the generator's own dependency chain as the compiler
 // can best run it. The same multiply-add as console/generator.cpp, written

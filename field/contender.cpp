@@ -34,6 +34,8 @@ const NamedKind FIELD_STRATEGIES[] = {
     {"beat-frequent", StrategyBeatFrequent},
     {"win-stay-lose-shift", StrategyWinStayLoseShift},
     {"markov", StrategyMarkov},
+    {"meta", StrategyMeta},
+    {"ensemble", StrategyEnsemble},
 };
 
 

@@ -44,10 +44,16 @@ int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *p
     match.forfeited = false;
     clearTallies(&match.record);
     clearMatchHistory(&match.history);
+    startStrategyMatch(&match.enemy, &match.enemyState, gamesPerRound);
+    startStrategyMatch(&match.player, &match.playerState, gamesPerRound);
     if (match.hasExternal && !tellExternalSides(&match, second, rounds, gamesPerRound, 0))
         return 1;
     for (int32_t round = 0; round < rounds; ++round) {
         match.undecidedGames = 0;
+        const MatchHistory *history = &match.history;
+        startStrategyRound(&match.enemy, &match.enemyState, &history->enemy, &history->player, history->attempts);
+        startStrategyRound(&match.player, &match.playerState, &history->player, &history->enemy,
+                           history->attempts);
         if (match.hasExternal && round > 0 && !tellExternalSides(&match, second, rounds, gamesPerRound, round))
             return match.history.attempts + 1;
         refereeGames(&match.record, &match, gamesPerRound);

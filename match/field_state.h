@@ -20,6 +20,9 @@ struct FieldMatch {
     MatchHistory history;
     Strategy enemy;  // an enemy type or a field strategy
     Strategy player;  // a field strategy
+    // What each side's strategy has learnt in the match, for those that learn.
+    StrategyState enemyState;
+    StrategyState playerState;
     int32_t undecidedGames;  // of the round
     bool hasExternal;  // either side is StrategyExternal
     bool forfeited;  // an external side failed, and the match ended there

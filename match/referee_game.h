@@ -59,14 +59,15 @@ static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *fi
         Hand enemy;
         if (field != nullptr) {
             MatchHistory *history = &field->history;
-            player = strategyHand(&field->player, &history->player, &history->enemy, history->attempts);
+            player = strategyHand(&field->player, &field->playerState, &history->player, &history->enemy,
+                                  history->attempts);
             if (external && player == NoHand) {
                 field->forfeited = true;
                 return;
             }
             enemy = enemyType != 0 ? enemyHandOfType(enemyType, match)
-                                   : strategyHand(&field->enemy, &history->enemy, &history->player,
-                                                  history->attempts);
+                                   : strategyHand(&field->enemy, &field->enemyState, &history->enemy,
+                                                  &history->player, history->attempts);
             if (external && (enemy == NoHand || !showExternalAttempt(field, player, enemy))) {
                 field->forfeited = true;
                 return;

@@ -1,5 +1,7 @@
 #include "play/explain.h"
 
+#include <stdio.h>
+
 #include "play/hand_names.h"
 
 static std::string counts(const int32_t hands[HAND_COUNT])
@@ -8,8 +10,86 @@ static std::string counts(const int32_t hands[HAND_COUNT])
            std::to_string(hands[Paper]);
 }
 
-std::string explainEnemyHand(const Strategy *enemy, const MatchRecord *round, const MatchHistory *history,
-                             Hand played)
+static std::string percent(float chance)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%.0f%%", 100.0 * chance);
+    return text;
+}
+
+static std::string explainMeta(const MetaState *meta, Hand played)
+{
+    const std::string hand = handName(played);
+    if (meta->chosen < 0)
+        return "none of its predictors' answers has done clearly better than chance lately: a random hand, " + hand;
+    static const char *const PREDICTORS[META_PREDICTORS] = {
+        "the most shown hand of the match",
+        "the previous hand",
+        "the most shown of the last 5 hands",
+        "the most shown of the last 20 hands",
+        "the hand most often played after the previous one",
+        "what followed the longest earlier repeat of your hands",
+        "what followed the longest earlier repeat of its own hands",
+        "what followed the longest earlier repeat of both sides' hands",
+    };
+    static const char *const DEPTHS[META_DEPTHS] = {
+        "it plays what beats that",
+        "it second-guesses you once (you would expect its answer and beat it) and beats your answer",
+        "it second-guesses you twice",
+    };
+    const int32_t predictor = meta->chosen / (META_VIEWS * META_DEPTHS);
+    const int32_t view = meta->chosen / META_DEPTHS % META_VIEWS;
+    const int32_t depth = meta->chosen % META_DEPTHS;
+    const std::string predicted = handName(static_cast<Hand>(meta->predicted[predictor][view]));
+    const std::string whose = view == 0 ? "your next hand: " + predicted
+                                        : "its own next hand, as you could predict it: " + predicted +
+                                              ", which you would beat with " +
+                                              handName(beatingHand(static_cast<Hand>(meta->predicted[predictor][view])));
+    return "its answer that has done best lately: " + std::string(PREDICTORS[predictor]) + " points to " + whose +
+           "; " + DEPTHS[depth] + ": " + hand;
+}
+
+static std::string explainEnsemble(const EnsembleState *ensemble, Hand played)
+{
+    static const char *const SOURCES[ENSEMBLE_SOURCES] = {
+        "rock",
+        "biased",
+        "rotate",
+        "copy-last",
+        "switch",
+        "beat-frequent",
+        "win-stay-lose-shift",
+        "markov",
+        "counter-favourite",
+        "balanced",
+        "shuffled",
+        "least-two",
+        "copy-last in its seat",
+        "switch in its seat",
+        "beat-frequent in its seat",
+        "win-stay-lose-shift in its seat",
+        "markov in its seat",
+    };
+    static const char *const TURNS[HAND_COUNT] = {"", ", turned a step round", ", turned two steps round"};
+    int32_t heaviest = ENSEMBLE_MODELS - 1;
+    for (int32_t model = 0; model < ENSEMBLE_MODELS; ++model) {
+        if (ensemble->weights[model] > ensemble->weights[heaviest])
+            heaviest = model;
+    }
+    const std::string model = heaviest == ENSEMBLE_MODELS - 1
+                                  ? std::string("random")
+                                  : std::string(SOURCES[heaviest / HAND_COUNT]) + TURNS[heaviest % HAND_COUNT];
+    const float *chance = ensemble->predicted;
+    const std::string weighed = "the field's strategies, weighted by how well each has predicted you (most: " +
+                                model + "), put your next hand at rock " + percent(chance[Rock]) + ", scissors " +
+                                percent(chance[Scissors]) + ", paper " + percent(chance[Paper]);
+    if (ensemble->chosen == NoHand)
+        return weighed + "; no hand is clearly likelier: a random hand, " + handName(played);
+    return weighed + "; it plays what does best against that: " + handName(played);
+}
+
+std::string explainEnemyHand(const Strategy *enemy, const StrategyState *learnt, const MatchRecord *round,
+                             const MatchHistory *history, Hand played)
 {
     const std::string hand = handName(played);
     const SideHistory *you = &history->player;
@@ -72,6 +152,10 @@ std::string explainEnemyHand(const Strategy *enemy, const MatchRecord *round, co
     }
     case StrategyRecorded:
         return "the next hand of its recorded file: " + hand;
+    case StrategyMeta:
+        return explainMeta(&learnt->meta, played);
+    case StrategyEnsemble:
+        return explainEnsemble(&learnt->ensemble, played);
     default:
         return "its program chose " + hand;
     }

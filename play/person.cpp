@@ -15,6 +15,8 @@ Person::Person(Screen *screen, SessionRecord *record, const Strategy *enemy, boo
     : screen_(screen), record_(record), enemy_(enemy), explain_(explain), atTerminal_(atTerminal)
 {
     startHabits(&habits_);
+    if (explain_ && (enemy_->kind == StrategyMeta || enemy_->kind == StrategyEnsemble))
+        learnt_.reset(new StrategyState);
     side_.context = this;
     side_.startMatch = [](void *context, uint32_t, int32_t rounds, int32_t games) {
         return personOf(context)->startMatch(rounds, games);
@@ -46,6 +48,8 @@ bool Person::startMatch(int32_t rounds, int32_t gamesPerRound)
     round_.gamesPerRound = gamesPerRound;
     round_.enemyType = isEnemyType(enemy_->kind) ? enemy_->kind : 0;
     clearMatchHistory(&history_);
+    if (learnt_)
+        startStrategyMatch(enemy_, learnt_.get(), gamesPerRound);
     return true;
 }
 
@@ -56,6 +60,8 @@ bool Person::startRound(int32_t round)
     drawsInARow_ = 0;
     attemptsOfRound_ = 0;
     clearTallies(&round_);
+    if (learnt_)
+        startStrategyRound(enemy_, learnt_.get(), &history_.enemy, &history_.player, history_.attempts);
     screen_->print("\nRound %d\n", round);
     return true;
 }
@@ -122,8 +128,16 @@ bool Person::showAttempt(Hand own, Hand other)
     const bool personWon = decisive && beatenHand(own) == other;
     screen_->print("\nYou: %s   Enemy: %s   %s\n", handNames(own), handNames(other),
             !decisive ? "A draw: again." : personWon ? "You win this game." : "The enemy wins this game.");
+    if (learnt_) {
+        // Its choice for this attempt, from the same history as the enemy's
+        // own: it takes no generator value.
+        if (enemy_->kind == StrategyMeta)
+            metaChoice(&learnt_->meta, &history_.enemy, &history_.player, history_.attempts);
+        else
+            ensembleChoice(&learnt_->ensemble, &history_.enemy, &history_.player, history_.attempts);
+    }
     if (explain_)
-        screen_->print("  (why: %s)\n", explainEnemyHand(enemy_, &round_, &history_, other).c_str());
+        screen_->print("  (why: %s)\n", explainEnemyHand(enemy_, learnt_.get(), &round_, &history_, other).c_str());
 
     // As the referee counts, so that the next explanation reads what the
     // enemy reads.

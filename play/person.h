@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <memory>
+
 #include "figures/interval.h"
 #include "match/match_record.h"
 #include "play/habits.h"
@@ -51,6 +53,9 @@ private:
     // round's counts and the history, for --explain.
     MatchRecord round_ = {};
     MatchHistory history_ = {};
+    // For an enemy that learns as it plays, a copy of what it learns, fed
+    // the same match, so that --explain can say what it chose and why.
+    std::unique_ptr<StrategyState> learnt_;
     Habits habits_;
     int32_t roundNumber_ = 0;
     int32_t gamesEnded_ = 0;  // of the round

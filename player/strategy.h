@@ -6,9 +6,11 @@
 #include "hand/hand.h"
 #include "player/chance.h"
 #include "player/counting.h"
+#include "player/ensemble.h"
 #include "player/external.h"
 #include "player/fixed.h"
 #include "player/history.h"
+#include "player/meta.h"
 #include "player/reactive.h"
 
 // The strategies of the field: each chooses a hand for one attempt from
@@ -31,6 +33,8 @@ enum StrategyKind : int32_t {
     StrategyMarkov,
     StrategyRecorded,
     StrategyExternal,
+    StrategyMeta,
+    StrategyEnsemble,
 };
 
 struct Strategy {
@@ -42,10 +46,35 @@ struct Strategy {
     const ExternalSide *external;
 };
 
+// What a strategy that learns as it plays keeps for one side of one match.
+// Each side has its own: both sides may play the same strategy.
+union StrategyState {
+    MetaState meta;
+    EnsembleState ensemble;
+};
+
+// Sets a side's state for a new match of rounds of `gamesPerRound` games.
+inline void startStrategyMatch(const Strategy *strategy, StrategyState *state, int32_t gamesPerRound)
+{
+    if (strategy->kind == StrategyMeta)
+        clearMeta(&state->meta);
+    else if (strategy->kind == StrategyEnsemble)
+        clearEnsemble(&state->ensemble, gamesPerRound);
+}
+
+// Tells a side's state that a round starts after the attempts so far.
+inline void startStrategyRound(const Strategy *strategy, StrategyState *state, const SideHistory *own,
+                               const SideHistory *other, int32_t attempts)
+{
+    if (strategy->kind == StrategyEnsemble)
+        startEnsembleRound(&state->ensemble, own, other, attempts);
+}
+
 // The hand of a field strategy (not an enemy type) for the next attempt,
-// seeing its own side's history and the other side's.
-inline Hand strategyHand(const Strategy *strategy, const SideHistory *own, const SideHistory *other,
-                  int32_t attempts)
+// seeing its own side's history and the other side's; `state` is the
+// side's own, started with startStrategyMatch.
+inline Hand strategyHand(const Strategy *strategy, StrategyState *state, const SideHistory *own,
+                         const SideHistory *other, int32_t attempts)
 {
     switch (strategy->kind) {
     case StrategyRock:
@@ -72,6 +101,10 @@ inline Hand strategyHand(const Strategy *strategy, const SideHistory *own, const
         return beatFrequentHand(other);
     case StrategyMarkov:
         return markovHand(other);
+    case StrategyMeta:
+        return metaHand(&state->meta, own, other, attempts);
+    case StrategyEnsemble:
+        return ensembleHand(&state->ensemble, own, other, attempts);
     case StrategyExternal:
         return strategy->external->chooseHand(strategy->external->context);
     default:

@@ -138,3 +138,52 @@ TEST(FieldMatchTest, EnemyTypesAgainstRandomPlayJankensMatch)
         }
     }
 }
+
+// The strategies that learn keep their state in the match, one for each
+// side: a match replays exactly whatever was played before it, both sides
+// may play the same one, and none of them leaks into the next match.
+TEST(FieldMatchTest, LearningStrategiesReplayWhateverWasPlayedBefore)
+{
+    const int32_t pairings[][2] = {
+        {StrategyMeta, StrategyEnsemble}, {StrategyEnsemble, StrategyMeta}, {StrategyMeta, StrategyMeta},
+        {StrategyEnsemble, StrategyEnsemble}, {StrategyMeta, StrategyMarkov}, {EnemyShuffled, StrategyEnsemble},
+    };
+    for (const auto &pairing : pairings) {
+        const std::vector<RoundResult> first = play(1767225600u, pairing[0], pairing[1]);
+        // Matches that leave the states full of what they learnt, and of
+        // other sizes.
+        play(1767225601u, StrategyMeta, StrategyEnsemble, 3, 100);
+        play(1767225602u, StrategyEnsemble, StrategyMeta, 12, 40);
+        const std::vector<RoundResult> again = play(1767225600u, pairing[0], pairing[1]);
+        for (size_t round = 0; round < first.size(); ++round) {
+            EXPECT_EQ(first[round].enemyWins, again[round].enemyWins) << pairing[0] << " " << pairing[1];
+            EXPECT_EQ(first[round].attempts, again[round].attempts) << pairing[0] << " " << pairing[1];
+            for (int hand = 0; hand < HAND_COUNT; ++hand)
+                EXPECT_EQ(first[round].enemyHands[hand], again[round].enemyHands[hand]);
+        }
+    }
+}
+
+// Two strategies that each answer the other exactly could meet the same
+// hand for ever; the random hand they fall back on while nothing is
+// clearly ahead breaks every such run long before a game is undecided.
+TEST(FieldMatchTest, LearningStrategiesNeverLockInDraws)
+{
+    const int32_t pairings[][2] = {
+        {StrategyMeta, StrategyMeta},         {StrategyEnsemble, StrategyEnsemble}, {StrategyMeta, StrategyEnsemble},
+        {StrategyMeta, StrategyRock},         {StrategyEnsemble, StrategyRock},     {StrategyMeta, StrategyCopyLast},
+        {StrategyEnsemble, StrategyCopyLast}, {StrategyRock, StrategyMeta},         {StrategyCopyLast, StrategyEnsemble},
+        {EnemyBalanced, StrategyMeta},        {EnemyBalanced, StrategyEnsemble},
+    };
+    for (const auto &pairing : pairings) {
+        for (uint32_t second = 1767225600u; second < 1767225620u; ++second) {
+            int32_t attempts = 0;
+            for (const RoundResult &round : play(second, pairing[0], pairing[1])) {
+                ASSERT_EQ(round.undecidedGames, 0) << pairing[0] << " " << pairing[1] << " " << second;
+                attempts += round.attempts;
+            }
+            // Every game decided in a few attempts on average.
+            EXPECT_LT(attempts, 10 * 300) << pairing[0] << " " << pairing[1] << " " << second;
+        }
+    }
+}

@@ -430,7 +430,7 @@ TEST(CrossTableTest, BlocksFitTheWidth)
                 }
             }
         }
-        EXPECT_EQ(widest, std::min<size_t>(expected, 12u)) << width;
+        EXPECT_EQ(widest, std::min(expected, field.plan.players.size())) << width;
     }
 }
 

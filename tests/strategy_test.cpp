@@ -27,7 +27,9 @@ static Hand handOf(int32_t kind, const std::vector<Hand> &own, const std::vector
     const Strategy strategy = {kind, nullptr, 0, nullptr};
     const SideHistory ownHistory = historyOf(own);
     const SideHistory otherHistory = historyOf(other);
-    return strategyHand(&strategy, &ownHistory, &otherHistory, static_cast<int32_t>(own.size()));
+    StrategyState state;
+    startStrategyMatch(&strategy, &state, GAMES_PER_ROUND);
+    return strategyHand(&strategy, &state, &ownHistory, &otherHistory, static_cast<int32_t>(own.size()));
 }
 
 struct StrategyCase {
@@ -136,8 +138,10 @@ TEST_F(CoreTest, RecordedHandsPlayInOrderAndWrapAround)
     const Strategy strategy = {StrategyRecorded, hands, 3, nullptr};
     const SideHistory none = historyOf({});
     const Hand expected[] = {Paper, Paper, Rock, Paper, Paper, Rock, Paper};
+    StrategyState state;
+    startStrategyMatch(&strategy, &state, GAMES_PER_ROUND);
     for (int32_t attempt = 0; attempt < 7; ++attempt)
-        EXPECT_EQ(strategyHand(&strategy, &none, &none, attempt), expected[attempt]) << attempt;
+        EXPECT_EQ(strategyHand(&strategy, &state, &none, &none, attempt), expected[attempt]) << attempt;
 }
 
 TEST(MatchHistoryTest, CountsHandsAndSuccessorsOfBothSides)

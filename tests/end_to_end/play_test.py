@@ -109,6 +109,27 @@ class PipedSessionTest(unittest.TestCase):
         self.assertIn("Your hands: rock 50.0%, scissors 25.0%, paper 25.0%.\n", screen)
         self.assertEqual(result.stderr, b"")
 
+    def test_the_learning_enemies_explain_the_hand_they_played(self):
+        # A person who keeps to rock after a few other hands: each
+        # explanation ends with the hand the enemy showed, and once the
+        # enemy has learnt, it names the rock it predicts.
+        attempt = re.compile(r"^You: \S+ \(.*?\)   Enemy: (\S+) .*\n  \(why: (.*)\)$", re.M)
+        keys = b"rspsprs" + b"r" * 40 + b"q"
+        for enemy, learnt in (("meta", "points to your next hand: rock; it plays what beats that: paper"),
+                              ("ensemble", "it plays what does best against that: paper")):
+            with self.subTest(enemy=enemy):
+                result = play(keys, "-e", enemy, "-s", SEED, "--rounds", "1", "--games", "40", "--explain")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                # An explanation wrapped at 80 columns goes on, indented, on
+                # the lines after its first.
+                unwrapped = re.sub(r"\n  (?!\(why)", " ", result.stdout.decode())
+                attempts = attempt.findall(unwrapped)
+                self.assertGreaterEqual(len(attempts), 40)
+                for shown, why in attempts:
+                    self.assertTrue(why.endswith(" " + shown), why)
+                self.assertIn("random hand", attempts[0][1])
+                self.assertIn(learnt, attempts[-1][1])
+
     def test_input_that_ends_early_says_so_and_still_sums_up(self):
         result = play(b"rrp", "-e", "rock", "--replay", SEED)
         self.assertEqual(result.returncode, 0)
@@ -121,7 +142,8 @@ class PipedSessionTest(unittest.TestCase):
         self.assertNotIn("interval 0", screen)
 
     def test_the_menu_picks_an_enemy_by_one_key(self):
-        for key, label in ((b"3", "3 balanced"), (b"m", "markov"), (b"a", "rock"), (b"b", "scissors")):
+        for key, label in ((b"3", "3 balanced"), (b"m", "markov"), (b"a", "rock"), (b"b", "scissors"),
+                           (b"n", "meta"), (b"o", "ensemble")):
             with self.subTest(key=key):
                 result = play(key + b"q", "--replay", SEED)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -129,7 +151,7 @@ class PipedSessionTest(unittest.TestCase):
         # No letter of the menu is also a hand's key.
         menu = play(b"q").stdout.decode()
         letters = re.findall(r"^  ([a-z])  ", menu, re.M)
-        self.assertEqual(len(letters), 11)
+        self.assertEqual(len(letters), 13)
         self.assertFalse(set(letters) & set("rgscpq"), letters)
         # A hand's key in the menu picks nothing.
         self.assertIn("That key picks no enemy", play(b"cq").stdout.decode())
@@ -289,7 +311,8 @@ class RecordCommandTest(unittest.TestCase):
 
 
 class ReplayTest(unittest.TestCase):
-    ENEMIES = ["1", "2", "3", "4", "5", "biased", "beat-last", "switch", "win-stay-lose-shift", "markov"]
+    ENEMIES = ["1", "2", "3", "4", "5", "biased", "beat-last", "switch", "win-stay-lose-shift", "markov", "meta",
+               "ensemble"]
     # A person's hands with habits: a rock-heavy cycle and some repeats.
     KEYS = b"rrsprpgrc1s3pprrspsrrpcrs2rrpsr" * 4
 

@@ -318,8 +318,8 @@ class ExampleTest(unittest.TestCase):
         enemy_rows = {row["player"]: row for row in csv_rows(as_enemy.stdout)}
         for row in list(player_rows.values()) + list(enemy_rows.values()):
             self.assertEqual((row["matches"], row["forfeits"]), ("20", "0"), row)
-        self.assertEqual(len(player_rows), 16)
-        self.assertEqual(len(enemy_rows), 12)
+        self.assertEqual(len(player_rows), 18)
+        self.assertEqual(len(enemy_rows), 14)
         return player_rows, enemy_rows
 
     def test_the_python_example_counts_hands_and_beats_the_favourite(self):

@@ -170,7 +170,7 @@ class FiguresTest(unittest.TestCase):
             recorded = csv_rows(stats(*arguments, "-p", "recorded:" + hands.name).stdout)
         finally:
             os.unlink(hands.name)
-        self.assertEqual(len(builtin), 16)
+        self.assertEqual(len(builtin), 18)
         for a, b in zip(builtin, recorded):
             self.assertEqual(b.pop("player"), "recorded:" + hands.name)
             a.pop("player")
@@ -225,7 +225,7 @@ class TableTest(unittest.TestCase):
                     self.assertEqual(process.wait(timeout=60), 0)
                     text = shown.decode().replace("\r\n", "\n")
                 headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
-                self.assertEqual([len(h) for h in headers], [cells] * (12 // cells) + ([12 % cells] if 12 % cells else []))
+                self.assertEqual([len(h) for h in headers], [cells] * (14 // cells) + ([14 % cells] if 14 % cells else []))
                 for line in text.splitlines():
                     self.assertLessEqual(len(line), max(columns or 80, 80), line)
 
@@ -284,7 +284,7 @@ class TableTest(unittest.TestCase):
             root = ElementTree.parse(path).getroot()
         ns = "{http://www.w3.org/2000/svg}"
         cells = [g for g in root.iter(ns + "g") if g.get("class") == "cell"]
-        self.assertEqual(len(cells), 16 * 3)
+        self.assertEqual(len(cells), 18 * 3)
         self.assertEqual({c.get("data-player") for c in cells}, {"rock", "markov", "random"})
         self.assertEqual(len([r for r in root.iter(ns + "rect") if r.get("class") == "key"]), 11)
 
@@ -326,11 +326,12 @@ class CrossTableRankingTest(unittest.TestCase):
     def test_every_enemy_is_ranked_by_its_mean_with_undecided_games_as_half(self):
         ranked = ranking(self.text)
         enemies = sorted({row["enemy"] for row in self.rows})
+        players = {row["player"] for row in self.rows}
         self.assertEqual(len(ranked), len(enemies))
         for position, (best, worst, enemy, mean, low, high, _) in enumerate(ranked, 1):
             with self.subTest(enemy=enemy):
                 mine = [row for row in self.rows if enemy.split()[-1] == row["enemy"]]
-                self.assertEqual(len(mine), 12)
+                self.assertEqual(len(mine), len(players))
                 score = sum(2 * int(r["enemy_wins"]) + int(r["undecided_games"]) for r in mine)
                 total = sum(2 * (int(r["games"]) + int(r["undecided_games"])) for r in mine)
                 self.assertAlmostEqual(mean, 100 * score / total, delta=0.05)

@@ -35,7 +35,7 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(one[0], 0, one[2])
         self.assertEqual(one, three)
         table = rows(one[1])
-        self.assertEqual(len(table), 16)
+        self.assertEqual(len(table), 18)
         for row in table:
             self.assertEqual((row["matches"], row["forfeits"]), ("6", "0"), row)
         # The example learns a cycle at once, as it does on Linux.
