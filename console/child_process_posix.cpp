@@ -41,8 +41,23 @@ static int registerGroup(pid_t group)
     return -1;
 }
 
+// A child is in the table only once it has been spawned. While a thread
+// spawns one, the ending signals are blocked on that thread, and a handler
+// running on another waits for it to register the child; once the handler
+// has begun, no child starts.
+static std::atomic<int> startsUnderway{0};
+static std::atomic<bool> killingAll{false};
+
+static const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
 void killEveryChildProcess()
 {
+    killingAll.store(true);
+    // Bounded, should a start hang: some ten seconds.
+    for (int waited = 0; startsUnderway.load() > 0 && waited < 10000; ++waited) {
+        const struct timespec nap = {0, 1000000L};
+        nanosleep(&nap, nullptr);
+    }
     for (int slot = 0; slot < MAX_CHILDREN; ++slot) {
         const int group = runningGroups[slot].load();
         if (group > 0)
@@ -123,6 +138,22 @@ ChildProcess *startChildProcess(const char *command, int *error)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t ending, saved;
+    sigemptyset(&ending);
+    for (const int signalNumber : ENDING_SIGNALS)
+        sigaddset(&ending, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &ending, &saved);
+    startsUnderway.fetch_add(1);
+    if (killingAll.load()) {
+        startsUnderway.fetch_sub(1);
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]})
+            close(fd);
+        *error = EINTR;
+        return nullptr;
+    }
     char shell[] = "/bin/sh";
     char flag[] = "-c";
     std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
@@ -135,6 +166,8 @@ ChildProcess *startChildProcess(const char *command, int *error)
     close(output[1]);
     close(errors[1]);
     if (spawned != 0) {
+        startsUnderway.fetch_sub(1);
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         *error = spawned;
         close(input[1]);
         close(output[0]);
@@ -147,6 +180,8 @@ ChildProcess *startChildProcess(const char *command, int *error)
     fcntl(errors[0], F_SETFL, fcntl(errors[0], F_GETFL) | O_NONBLOCK);
     ChildProcess *child = new ChildProcess{pid, input[1], output[0], errors[0], false, {0, 0}, -1};
     child->slot = registerGroup(pid);
+    startsUnderway.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     return child;
 }
 

@@ -241,6 +241,24 @@ class InterruptTest(unittest.TestCase):
     def test_sigterm_ends_every_program(self):
         self.assertEqual(self.interrupt(lambda pid: os.kill(pid, signal.SIGTERM)), -signal.SIGTERM)
 
+    def test_a_signal_while_programs_are_starting_leaves_none_behind(self):
+        # Fifteen workers start their copies at once; the signal falls at a
+        # different moment of their start-up each time.
+        for step in range(12):
+            marker = "1000.%d" % uuid.uuid4().int
+            bench = subprocess.Popen(
+                [JANKEN_STATS, "-e", "all", "-p", "command:sleep " + marker, "--jobs", "15", "-f", "csv"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(0.0025 * step)
+                bench.send_signal(signal.SIGTERM)
+                bench.wait(timeout=30)
+            finally:
+                if bench.poll() is None:
+                    bench.kill()
+                    bench.wait()
+            assert_none_left(self, marker)
+
 
 class ReplayTest(unittest.TestCase):
     def test_a_programs_match_replays_the_same_and_as_the_run_played_it(self):
