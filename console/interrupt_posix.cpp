@@ -6,7 +6,9 @@
 #include "console/interrupt.h"
 #include "console/signal_handlers_posix.h"
 
-static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: output into a pipe whose reader has gone (`| head -1`)
+// ends the process as any of the others would.
+static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 static const int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
 
 static char text[1024];

@@ -6,6 +6,7 @@ repeat, and the example programs play a tournament."""
 import csv
 import io
 import os
+import resource
 import shlex
 import signal
 import subprocess
@@ -212,34 +213,46 @@ class RockProgramTest(unittest.TestCase):
 
 
 class InterruptTest(unittest.TestCase):
-    def interrupt(self, send):
+    def interrupt(self, send, per_match=False):
         marker = "marker-" + uuid.uuid4().hex
         bench = subprocess.Popen(
-            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving("stubborn", marker), "-m", "100000",
-             "--jobs", "4", "-f", "csv"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving("stubborn", marker), "-m",
+             "1000" if per_match else "100000", "--jobs", "4", "-f", "csv", *(["--per-match"] if per_match else [])],
+            stdout=subprocess.PIPE if per_match else subprocess.DEVNULL, stderr=subprocess.PIPE,
+            start_new_session=True, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
         try:
             deadline = time.monotonic() + 30
             while len(processes_with(marker)) < 4 and time.monotonic() < deadline:
                 time.sleep(0.05)
             self.assertEqual(len(processes_with(marker)), 4, "the programs never all started")
-            send(bench.pid)
+            send(bench)
             bench.wait(timeout=30)
         finally:
             if bench.poll() is None:
                 bench.kill()
                 bench.wait()
             bench.stderr.close()
+            if bench.stdout is not None:
+                bench.stdout.close()
         assert_none_left(self, marker)
         return bench.returncode
 
     def test_ctrl_c_at_the_terminal_ends_every_program(self):
         # The terminal signals the foreground group, which the programs,
         # in groups of their own, are not in.
-        self.assertEqual(self.interrupt(lambda pid: os.killpg(pid, signal.SIGINT)), -signal.SIGINT)
+        self.assertEqual(self.interrupt(lambda bench: os.killpg(bench.pid, signal.SIGINT)), -signal.SIGINT)
 
-    def test_sigterm_ends_every_program(self):
-        self.assertEqual(self.interrupt(lambda pid: os.kill(pid, signal.SIGTERM)), -signal.SIGTERM)
+    def test_each_ending_signal_ends_every_program(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=number):
+                self.assertEqual(self.interrupt(lambda bench: bench.send_signal(number)), -number)
+
+    def test_output_into_a_closed_pipe_ends_every_program(self):
+        # As `| head -1` does: one line read, and the pipe closed.
+        def read_a_line_and_close(bench):
+            bench.stdout.readline()
+            bench.stdout.close()
+        self.assertEqual(self.interrupt(read_a_line_and_close, per_match=True), -signal.SIGPIPE)
 
     def test_a_signal_while_programs_are_starting_leaves_none_behind(self):
         # Fifteen workers start their copies at once; the signal falls at a
