@@ -163,6 +163,14 @@ class MisbehaviourTest(unittest.TestCase):
         self.assertTrue(all(len(line) <= len(prefix) + 1024 for line in lines))
         self.assertEqual(sum(1 for line in lines if line.startswith(prefix + "flood ")), attempts)
 
+    def test_daemons_that_programs_leave_end_with_the_run(self):
+        marker = "marker-" + uuid.uuid4().hex
+        result = stats("-e", "scissors", "-p", misbehaving("daemon", marker), "-m", "3", "-s", "9", "--jobs", "1",
+                       "-f", "csv", *LIMITS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(csv_rows(result.stdout)[0]["matches"], "3")
+        assert_none_left(self, marker)
+
     def test_a_program_that_stays_after_quit_is_killed_and_named(self):
         marker = "marker-" + uuid.uuid4().hex
         result = stats("-e", "scissors", "-p", misbehaving("no-exit-after-quit", marker), "-m", "2", "-s", "9",
@@ -213,18 +221,18 @@ class RockProgramTest(unittest.TestCase):
 
 
 class InterruptTest(unittest.TestCase):
-    def interrupt(self, send, per_match=False):
+    def interrupt(self, send, per_match=False, mode="stubborn", running=4):
         marker = "marker-" + uuid.uuid4().hex
         bench = subprocess.Popen(
-            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving("stubborn", marker), "-m",
+            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving(mode, marker), "-m",
              "1000" if per_match else "100000", "--jobs", "4", "-f", "csv", *(["--per-match"] if per_match else [])],
             stdout=subprocess.PIPE if per_match else subprocess.DEVNULL, stderr=subprocess.PIPE,
             start_new_session=True, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
         try:
             deadline = time.monotonic() + 30
-            while len(processes_with(marker)) < 4 and time.monotonic() < deadline:
+            while len(processes_with(marker)) < running and time.monotonic() < deadline:
                 time.sleep(0.05)
-            self.assertEqual(len(processes_with(marker)), 4, "the programs never all started")
+            self.assertGreaterEqual(len(processes_with(marker)), running, "the programs never all started")
             send(bench)
             bench.wait(timeout=30)
         finally:
@@ -246,6 +254,11 @@ class InterruptTest(unittest.TestCase):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
             with self.subTest(signal=number):
                 self.assertEqual(self.interrupt(lambda bench: bench.send_signal(number)), -number)
+
+    def test_an_interrupt_ends_the_daemons_that_programs_left(self):
+        # Four copies, each with a daemon of the match under way.
+        ended = self.interrupt(lambda bench: bench.send_signal(signal.SIGTERM), mode="daemon", running=8)
+        self.assertEqual(ended, -signal.SIGTERM)
 
     def test_output_into_a_closed_pipe_ends_every_program(self):
         # As `| head -1` does: one line read, and the pipe closed.

@@ -1,6 +1,7 @@
 """A strategy program for the tests that plays rock and misbehaves in one
 way, named by its first argument, at the fifth go of each match (or, for
-"stubborn", by staying when its input ends, deaf to polite signals): or, when
+"stubborn", by staying when its input ends, deaf to polite signals; for
+"daemon", by leaving a daemon at the first go and playing on): or, when
 a second argument names a file that does not exist yet, only once (it
 creates the file). Any further argument is a marker that the tests look
 for among the running processes."""
@@ -29,6 +30,19 @@ def due():
             return True
     except FileExistsError:
         return False
+
+
+def start_daemon():
+    """A sleeper in a session of its own, twice forked, its parent gone."""
+    if os.fork() == 0:
+        os.setsid()
+        if os.fork() == 0:
+            null = os.open(os.devnull, os.O_RDWR)
+            for fd in (0, 1, 2):
+                os.dup2(null, fd)
+            os.execv(sys.executable, [sys.executable, "-c", "import time; time.sleep(30)", MARKER])
+        os._exit(0)
+    os.wait()
 
 
 def misbehave():
@@ -82,6 +96,8 @@ def main():
                 sys.stderr.write(("flood %d " % attempt) + "x" * 3000 + "\n")
                 sys.stderr.write("".join("line %d\n" % i for i in range(200)))
                 sys.stderr.flush()
+            if MODE == "daemon" and attempt == 1 and due():
+                start_daemon()
             if attempt == 5 and due() and misbehave():
                 continue
             say("R and a comment")
