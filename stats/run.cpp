@@ -22,6 +22,9 @@ static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
 // the matches kept for the listener stay bounded.
 static const size_t BLOCKS_AHEAD_PER_WORKER = 32;
+// When every match's rounds are kept, a block holds at most this many, so
+// that the memory kept stays the same whatever the number of matches.
+static const int64_t MAX_KEPT_MATCHES_PER_BLOCK = 256;
 
 namespace {
 
@@ -48,7 +51,11 @@ struct alignas(64) BlockResult {
 // the strategy programs.
 struct SharedRun {
     const RunPlan *plan;
-    std::vector<Block> blocks;
+    // The blocks, pairing by pairing, each pairing's in the order of its
+    // matches: worked out from an index, never listed.
+    int64_t matchesPerBlock = 1;
+    size_t blocksPerPairing = 1;
+    size_t blockCount = 0;
     bool keepMatches;
     std::vector<BlockResult> window;  // block i in slot i % window.size()
     std::atomic<size_t> nextBlock{0};
@@ -75,6 +82,13 @@ struct WorkerSeats {
             players.emplace_back(&player, plan.limits);
     }
 };
+
+Block blockAt(const SharedRun &run, size_t index)
+{
+    const size_t pairing = index / run.blocksPerPairing;
+    const int64_t first = static_cast<int64_t>(index % run.blocksPerPairing) * run.matchesPerBlock;
+    return {pairing, first, std::min(run.matchesPerBlock, run.plan->matches - first)};
+}
 
 }  // namespace
 
@@ -154,14 +168,14 @@ static void work(SharedRun *run)
     const size_t windowSize = run->window.size();
     for (;;) {
         const size_t index = run->nextBlock.fetch_add(1);
-        if (index >= run->blocks.size())
+        if (index >= run->blockCount)
             break;
         BlockResult *result = &run->window[index % windowSize];
         {
             std::unique_lock<std::mutex> held(run->lock);
             run->slotFree.wait(held, [&] { return index < run->gathered + windowSize; });
         }
-        playBlock(run, run->blocks[index], result, &seats);
+        playBlock(run, blockAt(*run, index), result, &seats);
         {
             std::lock_guard<std::mutex> held(run->lock);
             result->done = true;
@@ -221,12 +235,13 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     run.plan = &plan;
     run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
-    const int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, plan.matches / (BLOCKS_PER_WORKER * jobs));
+    int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, plan.matches / (BLOCKS_PER_WORKER * jobs));
+    if (run.keepMatches)
+        perBlock = std::min(perBlock, MAX_KEPT_MATCHES_PER_BLOCK);
     const size_t pairings = plan.enemies.size() * plan.players.size();
-    for (size_t pairing = 0; pairing < pairings; ++pairing) {
-        for (int64_t first = 0; first < plan.matches; first += perBlock)
-            run.blocks.push_back({pairing, first, std::min(perBlock, plan.matches - first)});
-    }
+    run.matchesPerBlock = perBlock;
+    run.blocksPerPairing = static_cast<size_t>((plan.matches + perBlock - 1) / perBlock);
+    run.blockCount = pairings * run.blocksPerPairing;
     run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
     run.stopped.reset(new std::atomic<bool>[pairings]);
     for (size_t pairing = 0; pairing < pairings; ++pairing)
@@ -248,13 +263,13 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     std::vector<int> forfeitsInARow(pairings, 0);
     int64_t done = 0;
     const size_t rounds = static_cast<size_t>(plan.rounds);
-    for (size_t index = 0; index < run.blocks.size(); ++index) {
+    for (size_t index = 0; index < run.blockCount; ++index) {
         BlockResult *result = &run.window[index % run.window.size()];
         {
             std::unique_lock<std::mutex> held(run.lock);
             run.blockDone.wait(held, [&] { return result->done; });
         }
-        const Block &block = run.blocks[index];
+        const Block block = blockAt(run, index);
         PairingTally *tally = &tallies[block.pairing];
         if (run.keepMatches) {
             // A block is cut short only after a stop, so the gatherer has

@@ -116,6 +116,19 @@ class PerMatchTest(unittest.TestCase):
             [int(line.split("：")[1]) for line in janken_report_lines(int(row["second"]), 3)],
             [int(w) for w in row["round_enemy_wins"].split()])
 
+    def test_memory_stays_the_same_whatever_the_number_of_matches(self):
+        def peak_kib(matches):
+            bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "random", "--matches", str(matches), "-s", "3",
+                                      "--per-match", "-f", "csv", "--jobs", "1"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(bench.pid, 0)
+            bench.returncode = os.waitstatus_to_exitcode(status)
+            self.assertEqual(bench.returncode, 0)
+            return usage.ru_maxrss
+        # Forty times the matches: every match kept would take some 100 MiB.
+        small, large = peak_kib(10000), peak_kib(400000)
+        self.assertLess(large - small, 16 * 1024, (small, large))
+
     def test_json_rows_are_the_csv_rows(self):
         arguments = ["--seed", "9", "--matches", "4", "-e", "markov", "-p", "rotate,biased", "--per-match"]
         rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
@@ -294,6 +307,9 @@ class JobsTest(unittest.TestCase):
         "csv": ["--seed", "13", "-e", "4,rock", "-p", "all", "--matches", "21", "-f", "csv"],
         "per-match": ["--seed", "14", "-e", "3,rock", "-p", "rock,switch", "--matches", "45",
                       "--per-match", "-f", "json"],
+        # Enough matches that a block of kept matches is cut at its largest.
+        "many per-match": ["--seed", "15", "-e", "3", "-p", "switch", "--matches", "5000", "--per-match",
+                           "-f", "csv"],
     }
 
     def test_output_is_the_same_for_any_number_of_workers(self):
