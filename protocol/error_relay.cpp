@@ -5,14 +5,23 @@
 #include <chrono>
 #include <mutex>
 
+#include "console/error_output.h"
+
 // A longer line is passed on in pieces of this size.
 static const size_t MAX_LINE = 1024;
+static const size_t MAX_WRITE = 4096;
 // After the program has been ended, what still comes (from a process that
 // escaped its group) is relayed for this long at most.
 static const std::chrono::milliseconds DRAIN_TIME(200);
 
 // One lock for every relay, so that lines of two programs never mix.
 static std::mutex writing;
+static std::atomic<long long> dropped{0};
+
+long long ErrorRelay::droppedLines()
+{
+    return dropped.load();
+}
 
 void ErrorRelay::start(ChildProcess *child, std::function<std::string()> prefix)
 {
@@ -34,10 +43,14 @@ void ErrorRelay::stop()
 
 void ErrorRelay::writeLine(const std::string &line)
 {
-    const std::string text = prefix_() + ": " + line + "\n";
+    std::string text = prefix_() + ": " + line;
+    // A long name is cut, so that the line goes in one write.
+    if (text.size() > MAX_WRITE - 1)
+        text.resize(MAX_WRITE - 1);
+    text += "\n";
     std::lock_guard<std::mutex> held(writing);
-    fwrite(text.data(), 1, text.size(), stderr);
-    fflush(stderr);
+    if (!writeErrorsAtOnce(text.data(), text.size()))
+        dropped.fetch_add(1);
 }
 
 void ErrorRelay::relay()

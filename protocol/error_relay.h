@@ -10,9 +10,14 @@
 
 // Passes a program's standard error on to this process's, line by line,
 // each line with the program's name in front. It reads on a thread of its
-// own, so that a program that writes much there never waits on us.
+// own, so that a program that writes much there never waits on us, and
+// it never waits on our standard error either: a line it cannot take at
+// once is dropped, and counted.
 class ErrorRelay {
 public:
+    // The lines of every relay dropped so far.
+    static long long droppedLines();
+
     // `prefix` is asked for the name at each line: the program tells its
     // name only after it has started.
     void start(ChildProcess *child, std::function<std::string()> prefix);

@@ -10,6 +10,7 @@
 #include "console/interrupt.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
+#include "protocol/error_relay.h"
 #include "stats/options.h"
 #include "stats/progress.h"
 #include "stats/report.h"
@@ -35,6 +36,17 @@ static bool useColor(ColorChoice choice, bool toTerminal)
         return choice == ColorAlways;
     const char *noColor = getenv("NO_COLOR");
     return toTerminal && (noColor == nullptr || *noColor == '\0');
+}
+
+// Once, at the end: what the strategy programs' relays had to drop.
+static void tellDroppedErrors()
+{
+    const long long dropped = ErrorRelay::droppedLines();
+    if (dropped > 0)
+        fprintf(stderr,
+                "janken-stats: %lld line%s that strategy programs wrote to standard error %s dropped: "
+                "standard error was not taking them\n",
+                dropped, dropped == 1 ? "" : "s", dropped == 1 ? "was" : "were");
 }
 
 // `toTerminal`: whether standard output was a terminal when the program
@@ -79,7 +91,9 @@ static int run(int argc, char **argv, bool toTerminal)
         bool anyForfeit = false;
         for (const std::string &forfeit : forfeits)
             anyForfeit = anyForfeit || !forfeit.empty();
-        if (!finishFile(stdout, "the output"))
+        const bool written = finishFile(stdout, "the output");
+        tellDroppedErrors();
+        if (!written)
             return 1;
         return anyForfeit ? 3 : 0;
     }
@@ -134,6 +148,7 @@ static int run(int argc, char **argv, bool toTerminal)
             written = false;
         }
     }
+    tellDroppedErrors();
     if (!written)
         return 1;
     return stopped ? 3 : 0;

@@ -6,12 +6,14 @@ repeat, and the example programs play a tournament."""
 import csv
 import io
 import os
+import re
 import resource
 import shlex
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import uuid
@@ -170,6 +172,33 @@ class MisbehaviourTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(csv_rows(result.stdout)[0]["matches"], "3")
         assert_none_left(self, marker)
+
+    def test_a_standard_error_nobody_reads_holds_up_no_game(self):
+        bench = subprocess.Popen(
+            [JANKEN_STATS, "-e", "scissors", "-p", misbehaving("stderr-flood", "none"), "-m", "2", "-s", "9",
+             "--jobs", "1", "-f", "csv", *LIMITS], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        watchdog = threading.Timer(120, bench.kill)
+        watchdog.start()
+        try:
+            # The figures come while standard error is still unread.
+            output = bench.stdout.readline() + bench.stdout.readline()
+            errors = bench.stderr.read().decode()
+            bench.wait()
+        finally:
+            watchdog.cancel()
+            bench.stdout.close()
+            bench.stderr.close()
+        self.assertEqual(bench.returncode, 0, errors[-2000:])
+        row = csv_rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
+        lines = errors.splitlines()
+        notice = re.fullmatch(r"janken-stats: (\d+) lines that strategy programs wrote to standard error were "
+                              r"dropped: standard error was not taking them", lines[-1])
+        self.assertIsNotNone(notice, lines[-1])
+        relayed = sum(1 for line in lines if line.startswith("misbehaving-stderr-flood: "))
+        # Each go: 200 short lines and one of some 3000 characters, in 3 pieces.
+        self.assertEqual(relayed + int(notice.group(1)), 203 * int(row["attempts"]))
+        self.assertGreater(int(notice.group(1)), 0)
 
     def test_a_program_that_stays_after_quit_is_killed_and_named(self):
         marker = "marker-" + uuid.uuid4().hex
