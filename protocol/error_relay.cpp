@@ -4,12 +4,16 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "console/error_output.h"
 
 // A longer line is passed on in pieces of this size.
 static const size_t MAX_LINE = 1024;
 static const size_t MAX_WRITE = 4096;
+// Lines waiting for standard error to take them, at most this many bytes a
+// relay; a line beyond is dropped.
+static const size_t MAX_PENDING = 1 << 20;
 // After the program has been ended, what still comes (from a process that
 // escaped its group) is relayed for this long at most.
 static const std::chrono::milliseconds DRAIN_TIME(200);
@@ -41,55 +45,91 @@ void ErrorRelay::stop()
     child_ = nullptr;
 }
 
-void ErrorRelay::writeLine(const std::string &line)
+void ErrorRelay::queueLine(const std::string &line)
 {
     std::string text = prefix_() + ": " + line;
     // A long name is cut, so that the line goes in one write.
     if (text.size() > MAX_WRITE - 1)
         text.resize(MAX_WRITE - 1);
     text += "\n";
-    std::lock_guard<std::mutex> held(writing);
-    if (!writeErrorsAtOnce(text.data(), text.size()))
+    if (pendingBytes_ + text.size() > MAX_PENDING) {
         dropped.fetch_add(1);
+        return;
+    }
+    pendingBytes_ += text.size();
+    pending_.push_back(std::move(text));
+}
+
+bool ErrorRelay::flushPending()
+{
+    bool progress = false;
+    std::lock_guard<std::mutex> held(writing);
+    while (!pending_.empty() && writeErrorsAtOnce(pending_.front().data(), pending_.front().size())) {
+        pendingBytes_ -= pending_.front().size();
+        pending_.pop_front();
+        progress = true;
+    }
+    return progress;
 }
 
 void ErrorRelay::relay()
 {
+    using Clock = std::chrono::steady_clock;
     std::string partial;
-    std::chrono::steady_clock::time_point drainEnd{};
+    Clock::time_point drainEnd{};
+    Clock::time_point lastWrite = Clock::now();
     bool draining = false;
+    bool ended = false;  // nothing more to read
     for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (flushPending())
+            lastWrite = now;
         if (stopping_ && !draining) {
             draining = true;
-            drainEnd = std::chrono::steady_clock::now() + DRAIN_TIME;
+            drainEnd = now + DRAIN_TIME;
+            lastWrite = now;
         }
-        if (draining && std::chrono::steady_clock::now() >= drainEnd)
+        if (draining && now >= drainEnd)
+            ended = true;
+        // Lines kept are written for as long as standard error takes them.
+        if (ended && (pending_.empty() || (draining && now - lastWrite >= DRAIN_TIME)))
             break;
-        char buffer[4096];
-        size_t count = 0;
-        const ChildIo result = readChildErrors(child_, buffer, sizeof buffer, &count, draining ? 20 : 100);
-        if (result == ChildIoTimedOut) {
-            if (draining)
-                break;
+        if (ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        if (result != ChildIoDone)
-            break;
+        char buffer[4096];
+        size_t count = 0;
+        const int waitMs = !pending_.empty() ? 5 : draining ? 20 : 100;
+        const ChildIo result = readChildErrors(child_, buffer, sizeof buffer, &count, waitMs);
+        if (result == ChildIoTimedOut) {
+            if (draining && pending_.empty())
+                ended = true;
+            continue;
+        }
+        if (result != ChildIoDone) {
+            ended = true;
+            continue;
+        }
         for (size_t i = 0; i < count; ++i) {
             if (buffer[i] == '\n') {
                 if (!partial.empty() && partial.back() == '\r')
                     partial.pop_back();
-                writeLine(partial);
+                queueLine(partial);
                 partial.clear();
                 continue;
             }
             partial += buffer[i];
             if (partial.size() == MAX_LINE) {
-                writeLine(partial);
+                queueLine(partial);
                 partial.clear();
             }
         }
     }
     if (!partial.empty())
-        writeLine(partial);
+        queueLine(partial);
+    flushPending();
+    dropped.fetch_add(static_cast<long long>(pending_.size()));
+    pending_.clear();
+    pendingBytes_ = 0;
 }

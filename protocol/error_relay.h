@@ -2,6 +2,7 @@
 #define JANKEN_PROTOCOL_ERROR_RELAY_H
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -27,12 +28,16 @@ public:
 
 private:
     void relay();
-    void writeLine(const std::string &line);
+    void queueLine(const std::string &line);
+    // Writes what standard error takes at once; true when it took any.
+    bool flushPending();
 
     ChildProcess *child_ = nullptr;
     std::function<std::string()> prefix_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+    std::deque<std::string> pending_;  // for the relay's thread alone
+    size_t pendingBytes_ = 0;
 };
 
 #endif
