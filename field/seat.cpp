@@ -26,3 +26,8 @@ bool Seat::finish()
 {
     return !program_ || program_->finish();
 }
+
+bool Seat::endMatch()
+{
+    return !program_ || program_->endMatch();
+}

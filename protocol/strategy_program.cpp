@@ -265,10 +265,31 @@ bool StrategyProgram::startRound(int32_t round)
 
 static const char HAND_LETTERS[] = "RSP";  // indexed by Hand
 
+bool StrategyProgram::quietSinceAnswer()
+{
+    if (incoming_.empty()) {
+        char buffer[4096];
+        size_t count = 0;
+        if (readFromChild(child_, buffer, sizeof buffer, &count, 0, nullptr) == ChildIoDone)
+            incoming_.append(buffer, count);
+    }
+    if (incoming_.empty())
+        return true;
+    const std::string line = incoming_.substr(0, incoming_.find('\n'));
+    return fail("wrote " + shown(line) + " when nothing was asked of it");
+}
+
+bool StrategyProgram::endMatch()
+{
+    return child_ == nullptr || quietSinceAnswer();
+}
+
 Hand StrategyProgram::chooseHand()
 {
     // The limit covers the whole exchange: our lines written, its answer read.
     const auto start = std::chrono::steady_clock::now();
+    if (!quietSinceAnswer())
+        return NoHand;
     outgoing_ += "go\n";
     if (!send(limits_.goMs, "go"))
         return NoHand;
@@ -276,7 +297,7 @@ Hand StrategyProgram::chooseHand()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::string line;
     const int32_t left = spent < limits_.goMs ? limits_.goMs - static_cast<int32_t>(spent) : 0;
-    if (!readLine(left, limits_.goMs, "go", &line))
+    if (!readLine(left, limits_.goMs, "go", &line) || !quietSinceAnswer())
         return NoHand;
     // The hand, and after a space a comment, which is ignored.
     const std::string word = line.substr(0, line.find(' '));

@@ -53,6 +53,10 @@ public:
     // Either way, nothing of it is left running afterwards.
     bool finish();
 
+    // After the last attempt of a match: false, and the match failed, when
+    // the program has written a line that nothing asked for.
+    bool endMatch();
+
     bool startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound);
     bool startRound(int32_t round);
     Hand chooseHand();
@@ -65,6 +69,8 @@ private:
     // Waits at most `timeoutMs`; `limitMs` is the limit that a message names.
     bool readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line);
     std::string howItEnded();
+    // Fails when the program has written anything that was not asked for.
+    bool quietSinceAnswer();
 
     std::shared_ptr<ProgramIdentity> identity_;
     ProgramLimits limits_;

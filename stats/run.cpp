@@ -106,6 +106,23 @@ static std::string forfeitOf(Seat *enemy, Seat *player, int64_t match, uint32_t 
            ") at attempt " + std::to_string(attempt) + ": " + reason;
 }
 
+// The match's attempts, or, when a program wrote what nothing asked for
+// after its last answer, that attempt as the one it failed at.
+static int32_t endMatch(Seat *enemy, Seat *player, const RoundResult *rounds, int32_t roundCount)
+{
+    const bool enemyQuiet = enemy->endMatch();
+    const bool playerQuiet = player->endMatch();
+    if (enemyQuiet && playerQuiet)
+        return 0;
+    // Both may have; the one not charged with the match starts afresh too.
+    if (!enemyQuiet && !playerQuiet)
+        player->abandon();
+    int32_t attempts = 0;
+    for (int32_t round = 0; round < roundCount; ++round)
+        attempts += rounds[round].attempts;
+    return attempts;
+}
+
 static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerSeats *seats)
 {
     const RunPlan &plan = *run->plan;
@@ -133,7 +150,9 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        const int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        if (forfeitAttempt == 0)
+            forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.rounds);
         if (forfeitAttempt != 0) {
             result->forfeits[static_cast<size_t>(played)] =
                 forfeitOf(enemySeat, playerSeat, match, second, forfeitAttempt);
@@ -199,7 +218,9 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
             const Strategy enemy = enemySeat.strategy();
             const Strategy player = playerSeat.strategy();
             std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
-            const int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            if (attempt == 0)
+                attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
             pairings.push_back(rounds);
         }

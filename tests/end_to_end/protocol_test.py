@@ -79,6 +79,7 @@ class MisbehaviourTest(unittest.TestCase):
     # handshake before the first).
     CASES = [
         ("wrong-word", "answered 'rock' to go, not R, S or P", 5),
+        ("two-answers", "wrote 'P' when nothing was asked of it", 5),
         ("no-answer", "gave no answer within 500 ms of go", 5),
         ("huge-line", "wrote a line longer than 1 KiB", 5),
         ("binary", "answered '\\x00\\xFF\\x1B[2J' to go, not R, S or P", 5),
@@ -133,6 +134,29 @@ class MisbehaviourTest(unittest.TestCase):
             # Scissors loses every game to the program's rock.
             self.assertEqual(row["round_player_wins"], " ".join(["30"] * 10))
         assert_none_left(self, marker)
+
+    def test_an_answer_nobody_asked_for_forfeits_the_same_matches_for_any_jobs(self):
+        # A third of the matches, by their seed, get a second answer.
+        program = misbehaving("two-answers", "none", "seed:3")
+        outputs = {}
+        for jobs in ("1", "4", "15"):
+            result = stats("-e", "scissors,paper", "-p", program, "-m", "40", "-s", "21", "--jobs", jobs, "-f", "csv",
+                           "--per-match", *LIMITS)
+            self.assertIn(result.returncode, (0, 3), result.stderr)
+            outputs[jobs] = result.stdout
+        self.assertEqual(outputs["4"], outputs["1"])
+        self.assertEqual(outputs["15"], outputs["1"])
+        rows = csv_rows(outputs["1"])
+        forfeits = [row["forfeit"] for row in rows if row["forfeit"]]
+        self.assertGreater(len(forfeits), 3)
+        self.assertGreater(len(rows) - len(forfeits), 3)
+        for forfeit in forfeits:
+            self.assertTrue(forfeit.endswith(" at attempt 5: wrote 'P' when nothing was asked of it"), forfeit)
+        for row in rows:
+            if not row["forfeit"]:
+                # Rock to the end: the P was never taken for a hand.
+                won = "round_player_wins" if row["enemy"] == "scissors" else "round_enemy_wins"
+                self.assertEqual(row[won], " ".join(["30"] * 10), row)
 
     def test_the_table_lists_the_forfeits_and_counts_them_in_no_figure(self):
         with tempfile.TemporaryDirectory() as directory:

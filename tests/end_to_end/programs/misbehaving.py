@@ -3,7 +3,8 @@ way, named by its first argument, at the fifth go of each match (or, for
 "stubborn", by staying when its input ends, deaf to polite signals; for
 "daemon", by leaving a daemon at the first go and playing on): or, when
 a second argument names a file that does not exist yet, only once (it
-creates the file). Any further argument is a marker that the tests look
+creates the file), or, when it is "seed:N", only in the matches whose seed
+N divides. Any further argument is a marker that the tests look
 for among the running processes."""
 
 import os
@@ -22,9 +23,14 @@ def say(text):
     sys.stdout.flush()
 
 
+seed = 0
+
+
 def due():
     if ONCE_FILE is None:
         return True
+    if ONCE_FILE.startswith("seed:"):
+        return seed % int(ONCE_FILE[5:]) == 0
     try:
         with open(ONCE_FILE, "x"):
             return True
@@ -49,6 +55,9 @@ def misbehave():
     out = sys.stdout.buffer
     if MODE == "wrong-word":
         say("rock")
+    elif MODE == "two-answers":
+        out.write(b"R\nP\n")
+        out.flush()
     elif MODE == "no-answer":
         time.sleep(30)
     elif MODE == "huge-line":
@@ -74,6 +83,7 @@ def misbehave():
 
 
 def main():
+    global seed
     attempt = 0
     for line in sys.stdin:
         words = line.split()
@@ -89,6 +99,7 @@ def main():
             else:
                 say("janken 1 misbehaving-" + MODE)
         elif words[0] == "match":
+            seed = int(words[1])
             attempt = 0
         elif words[0] == "go":
             attempt += 1
