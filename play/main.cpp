@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/key_reader.h"
+#include "console/standard_streams.h"
 #include "console/utf8_output.h"
 #include "field/seat.h"
 #include "match/field_match.h"
@@ -159,6 +160,7 @@ static int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardStreams();
     startUtf8Output();
     const int status = run(argc, argv);
     finishUtf8Output();

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/interrupt.h"
+#include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "protocol/error_relay.h"
@@ -156,6 +157,7 @@ static int run(int argc, char **argv, bool toTerminal)
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardStreams();
     const bool toTerminal = streamIsTerminal(stdout);
     startUtf8Output();
     const int status = run(argc, argv, toTerminal);

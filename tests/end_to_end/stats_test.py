@@ -356,6 +356,31 @@ class CommandLineErrorTest(unittest.TestCase):
         self.assertIn(b"--replay=S", stats("--help").stdout)
         self.assertRegex(stats("--version").stdout.decode(), r"^janken-stats \d+\.\d+\.\d+\n$")
 
+    def test_a_closed_standard_stream_is_no_file_of_the_run(self):
+        # As `>&-` and `2>&-` leave them: the picture's file must not take
+        # the number, and output lost is reported as lost.
+        with tempfile.TemporaryDirectory() as directory:
+            picture = os.path.join(directory, "x.svg")
+            for closed in (1, 2):
+                with self.subTest(closed=closed):
+                    result = subprocess.run(
+                        [JANKEN_STATS, "-m", "3", "-e", "rock", "-p", "command:sh -c 'exit 3'", "-s", "4",
+                         "--svg", picture], stdout=subprocess.PIPE if closed == 2 else None,
+                        stderr=subprocess.PIPE if closed == 1 else None,
+                        preexec_fn=lambda: os.close(closed), timeout=60)
+                    if closed == 1:
+                        self.assertEqual(result.returncode, 1)
+                        self.assertIn(b"janken-stats: the output could not be written: Bad file descriptor\n",
+                                      result.stderr)
+                    else:
+                        self.assertEqual(result.returncode, 3)
+                        self.assertIn(b"enemy,player", result.stdout)
+                    with open(picture, "rb") as svg:
+                        text = svg.read()
+                    ElementTree.fromstring(text)
+                    self.assertNotIn(b"enemy,player", text)
+                    self.assertNotIn(b"stopped after", text)
+
     def test_unwritable_output_is_reported(self):
         with open("/dev/full", "wb") as full:
             result = subprocess.run([JANKEN_STATS, "--matches", "5"], stdout=full,
