@@ -123,8 +123,15 @@ static int run(int argc, char **argv, bool toTerminal)
     const std::vector<PairingTally> tallies = playRun(
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
     endProgress(&progress);
+    // A pairing stopped, or one of which no match was played, fails the run.
     bool stopped = false;
     for (const PairingTally &tally : tallies) {
+        if (!tally.stopped && tally.matches == 0) {
+            stopped = true;
+            fprintf(stderr, "janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
+                    plan.enemies[static_cast<size_t>(tally.enemy)].label().c_str(),
+                    plan.players[static_cast<size_t>(tally.player)].label().c_str(), tally.lastForfeit.c_str());
+        }
         if (!tally.stopped)
             continue;
         stopped = true;

@@ -34,6 +34,9 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
     const Contender &player = plan.players[static_cast<size_t>(tally.player)];
     const MatchSums &sums = tally.matchSums;
     const bool fit = f.fitApplies && f.fit.valid;
+    // Every match forfeited: no figure at all, rather than zeros.
+    const bool played = tally.matches > 0;
+    const auto figure = [played](double value) { return played ? value : NAN; };
     DataRow row = {
         textField("enemy", enemy.name),
         textField("player", player.name),
@@ -49,22 +52,22 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally)
         numberField("win_rate", tally.games > 0 ? f.winRate.rate : NAN),
         numberField("ci95_low", tally.games > 0 ? f.winRate.interval.low : NAN),
         numberField("ci95_high", tally.games > 0 ? f.winRate.interval.high : NAN),
-        numberField("design_effect", f.winRate.designEffect),
-        textField("verdict", verdictName(f.verdict)),
+        numberField("design_effect", figure(f.winRate.designEffect)),
+        textField("verdict", played ? verdictName(f.verdict) : "not played"),
         countField("match_wins_squared", sums.winsSquared),
         countField("match_wins_times_games", sums.winsTimesGames),
         countField("match_games_squared", sums.gamesSquared),
-        numberField("round_wins_mean", f.meanRoundWins),
-        numberField("round_wins_sd", f.sdRoundWins),
+        numberField("round_wins_mean", figure(f.meanRoundWins)),
+        numberField("round_wins_sd", figure(f.sdRoundWins)),
         listField("round_wins_histogram", asList(tally.roundsWithWins)),
-        numberField("attempts_per_game", f.attemptsPerGame),
+        numberField("attempts_per_game", figure(f.attemptsPerGame)),
         textField("enemy_hands_counted", f.countsDecisiveOnly ? "decisive attempts" : "every attempt"),
         countField("enemy_rock", tally.enemyHands[Rock]),
         countField("enemy_scissors", tally.enemyHands[Scissors]),
         countField("enemy_paper", tally.enemyHands[Paper]),
-        numberField("enemy_rock_share", f.handShares[Rock]),
-        numberField("enemy_scissors_share", f.handShares[Scissors]),
-        numberField("enemy_paper_share", f.handShares[Paper]),
+        numberField("enemy_rock_share", figure(f.handShares[Rock])),
+        numberField("enemy_scissors_share", figure(f.handShares[Scissors])),
+        numberField("enemy_paper_share", figure(f.handShares[Paper])),
         textField("check_classes", fit ? classesText(f.fit) : ""),
         numberField("check_chi_square", fit ? f.fit.statistic : NAN),
         numberField("check_degrees_of_freedom", fit ? f.fit.degreesOfFreedom : NAN),

@@ -158,6 +158,20 @@ class MisbehaviourTest(unittest.TestCase):
                 won = "round_player_wins" if row["enemy"] == "scissors" else "round_enemy_wins"
                 self.assertEqual(row[won], " ".join(["30"] * 10), row)
 
+    def test_a_pairing_with_every_match_forfeited_fails_the_run_without_three_in_a_row(self):
+        program = misbehaving("exit", "none")
+        result = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "-f", "csv", *LIMITS)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        row = csv_rows(result.stdout)[0]
+        self.assertEqual((row["matches"], row["forfeits"], row["stopped"], row["verdict"]),
+                         ("0", "2", "no", "not played"))
+        self.assertEqual((row["win_rate"], row["round_wins_mean"], row["enemy_rock_share"]), ("", "", ""))
+        self.assertRegex(result.stderr.decode(), r"^janken-stats: scissors against misbehaving-exit: no match was "
+                                                 r"played, every one forfeited; the last: .* exited with status 4\n$")
+        table = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "-f", "table", *LIMITS)
+        self.assertEqual(table.returncode, 3)
+        self.assertRegex(table.stdout.decode(), r"\nscissors +not played\n")
+
     def test_the_table_lists_the_forfeits_and_counts_them_in_no_figure(self):
         with tempfile.TemporaryDirectory() as directory:
             once = os.path.join(directory, "done")
