@@ -31,3 +31,8 @@ bool Seat::endMatch()
 {
     return !program_ || program_->endMatch();
 }
+
+bool Seat::failedAtStart() const
+{
+    return program_ && program_->failedAtStart();
+}

@@ -21,6 +21,32 @@ static const std::chrono::milliseconds DRAIN_TIME(200);
 // One lock for every relay, so that lines of two programs never mix.
 static std::mutex writing;
 static std::atomic<long long> dropped{0};
+// Under `writing`: a line the same as the last one written, of the same
+// program, is counted instead of written again.
+static std::string lastWritten;
+static std::string lastPrefix;
+static long long repeats = 0;
+
+// Under `writing`: the count of repeats, when there is one.
+static bool writeRepeats()
+{
+    if (repeats == 0)
+        return true;
+    const std::string note = lastPrefix + ": (the same line " + std::to_string(repeats) + " more time" +
+                             (repeats == 1 ? "" : "s") + ")\n";
+    if (!writeErrorsAtOnce(note.data(), note.size()))
+        return false;
+    repeats = 0;
+    return true;
+}
+
+void ErrorRelay::finishAll()
+{
+    std::lock_guard<std::mutex> held(writing);
+    writeRepeats();
+    repeats = 0;
+    lastWritten.clear();
+}
 
 long long ErrorRelay::droppedLines()
 {
@@ -47,7 +73,8 @@ void ErrorRelay::stop()
 
 void ErrorRelay::queueLine(const std::string &line)
 {
-    std::string text = prefix_() + ": " + line;
+    const std::string prefix = prefix_();
+    std::string text = prefix + ": " + line;
     // A long name is cut, so that the line goes in one write.
     if (text.size() > MAX_WRITE - 1)
         text.resize(MAX_WRITE - 1);
@@ -57,15 +84,24 @@ void ErrorRelay::queueLine(const std::string &line)
         return;
     }
     pendingBytes_ += text.size();
-    pending_.push_back(std::move(text));
+    pending_.push_back({prefix, std::move(text)});
 }
 
 bool ErrorRelay::flushPending()
 {
     bool progress = false;
     std::lock_guard<std::mutex> held(writing);
-    while (!pending_.empty() && writeErrorsAtOnce(pending_.front().data(), pending_.front().size())) {
-        pendingBytes_ -= pending_.front().size();
+    while (!pending_.empty()) {
+        const Line &line = pending_.front();
+        if (line.text == lastWritten) {
+            repeats += 1;
+        } else {
+            if (!writeRepeats() || !writeErrorsAtOnce(line.text.data(), line.text.size()))
+                break;
+            lastWritten = line.text;
+            lastPrefix = line.prefix;
+        }
+        pendingBytes_ -= line.text.size();
         pending_.pop_front();
         progress = true;
     }

@@ -18,6 +18,9 @@ class ErrorRelay {
 public:
     // The lines of every relay dropped so far.
     static long long droppedLines();
+    // After the last relay has stopped: tells how often the last line
+    // written came again, if it did.
+    static void finishAll();
 
     // `prefix` is asked for the name at each line: the program tells its
     // name only after it has started.
@@ -36,7 +39,11 @@ private:
     std::function<std::string()> prefix_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
-    std::deque<std::string> pending_;  // for the relay's thread alone
+    struct Line {
+        std::string prefix;
+        std::string text;  // the prefix, ": " and the line, with its line end
+    };
+    std::deque<Line> pending_;  // for the relay's thread alone
     size_t pendingBytes_ = 0;
 };
 

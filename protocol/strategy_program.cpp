@@ -18,6 +18,12 @@ void ProgramIdentity::setName(const std::string &name)
     name_ = name;
 }
 
+std::string ProgramIdentity::givenUp() const
+{
+    std::lock_guard<std::mutex> held(lock_);
+    return !started_ && failedStarts_ >= MAX_FAILED_STARTS ? lastStartFailure_ : std::string();
+}
+
 static StrategyProgram *programOf(void *context)
 {
     return static_cast<StrategyProgram *>(context);
@@ -190,6 +196,36 @@ bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *w
 
 bool StrategyProgram::launch()
 {
+    failedAtStart_ = true;
+    ProgramIdentity &identity = *identity_;
+    bool neverStarted;
+    {
+        std::lock_guard<std::mutex> held(identity.lock_);
+        neverStarted = !identity.started_;
+    }
+    std::unique_lock<std::mutex> first;
+    if (neverStarted)
+        first = std::unique_lock<std::mutex>(identity.firstStart_);
+    {
+        // Given up: every later start fails at once, for the same reason.
+        std::lock_guard<std::mutex> held(identity.lock_);
+        if (!identity.started_ && identity.failedStarts_ >= MAX_FAILED_STARTS)
+            return fail(identity.lastStartFailure_);
+    }
+    const bool started = shakeHands();
+    std::lock_guard<std::mutex> held(identity.lock_);
+    if (started) {
+        identity.started_ = true;
+        failedAtStart_ = false;
+    } else if (!identity.started_) {
+        identity.failedStarts_ += 1;
+        identity.lastStartFailure_ = failure_;
+    }
+    return started;
+}
+
+bool StrategyProgram::shakeHands()
+{
     int error = 0;
     child_ = startChildProcess(identity_->command().c_str(), &error);
     if (child_ == nullptr)
@@ -249,6 +285,7 @@ bool StrategyProgram::finish()
 bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound)
 {
     failure_.clear();
+    failedAtStart_ = false;
     if (child_ == nullptr && !launch())
         return false;
     char line[64];

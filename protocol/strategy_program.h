@@ -18,7 +18,12 @@ struct ProgramLimits {
     int32_t quitMs = 1000;  // to exit after `quit`, before it is killed
 };
 
-// What every running copy of one command shares: the name it gave.
+// A program that never started (it could not be run, or never answered
+// the handshake rightly) this many times is given up for the whole run.
+const int MAX_FAILED_STARTS = 3;
+
+// What every running copy of one command shares: the name it gave, and
+// whether it has ever started.
 class ProgramIdentity {
 public:
     explicit ProgramIdentity(std::string command) : command_(std::move(command)) {}
@@ -26,11 +31,20 @@ public:
     // The name from the handshake; until then, the command.
     std::string name() const;
     void setName(const std::string &name);
+    // Why it was given up; "" while it was not.
+    std::string givenUp() const;
 
 private:
+    friend class StrategyProgram;
     std::string command_;
     mutable std::mutex lock_;
     std::string name_;
+    bool started_ = false;
+    int failedStarts_ = 0;
+    std::string lastStartFailure_;
+    // Held over each start until one has succeeded, so that no more than
+    // MAX_FAILED_STARTS are ever tried.
+    std::mutex firstStart_;
 };
 
 // One running copy of a strategy program, speaking the line protocol
@@ -47,6 +61,9 @@ public:
     const ExternalSide *side() const { return &side_; }
     // Why the last match failed, "" when it did not.
     const std::string &failure() const { return failure_; }
+    // Whether it failed before the match began: it could not be started or
+    // answered the handshake wrongly.
+    bool failedAtStart() const { return failedAtStart_; }
     // Ends the copy that failed, so that the next match starts a fresh one.
     void abandon();
     // Sends `quit` and gives the program its time to exit; true when it did.
@@ -64,6 +81,7 @@ public:
 
 private:
     bool launch();
+    bool shakeHands();
     bool fail(const std::string &reason);
     bool send(int32_t timeoutMs, const char *waitingFor);
     // Waits at most `timeoutMs`; `limitMs` is the limit that a message names.
@@ -80,6 +98,7 @@ private:
     std::string outgoing_;  // lines not yet written
     std::string incoming_;  // bytes read past the last whole line
     std::string failure_;
+    bool failedAtStart_ = false;
 };
 
 // The longest line a program may write, its line end not counted.

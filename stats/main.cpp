@@ -93,6 +93,7 @@ static int run(int argc, char **argv, bool toTerminal)
         for (const std::string &forfeit : forfeits)
             anyForfeit = anyForfeit || !forfeit.empty();
         const bool written = finishFile(stdout, "the output");
+        ErrorRelay::finishAll();
         tellDroppedErrors();
         if (!written)
             return 1;
@@ -123,9 +124,26 @@ static int run(int argc, char **argv, bool toTerminal)
     const std::vector<PairingTally> tallies = playRun(
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
     endProgress(&progress);
+    ErrorRelay::finishAll();
+    // A program given up gets one line for all its pairings.
+    std::vector<bool> givenUp[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<Contender> &contenders = side == 0 ? plan.enemies : plan.players;
+        for (const Contender &contender : contenders) {
+            const std::string why = contender.program ? contender.program->givenUp() : std::string();
+            givenUp[side].push_back(!why.empty());
+            if (!why.empty())
+                fprintf(stderr, "janken-stats: %s did not start in %d tries and was given up for the run: %s\n",
+                        contender.label().c_str(), MAX_FAILED_STARTS, why.c_str());
+        }
+    }
     // A pairing stopped, or one of which no match was played, fails the run.
     bool stopped = false;
     for (const PairingTally &tally : tallies) {
+        if (givenUp[0][static_cast<size_t>(tally.enemy)] || givenUp[1][static_cast<size_t>(tally.player)]) {
+            stopped = true;
+            continue;
+        }
         if (!tally.stopped && tally.matches == 0) {
             stopped = true;
             fprintf(stderr, "janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",

@@ -100,10 +100,14 @@ static std::string forfeitOf(Seat *enemy, Seat *player, int64_t match, uint32_t 
     Seat *failed = !enemy->failure().empty() ? enemy : player;
     const std::string failure = failed->failure();
     const std::string reason = failure.empty() ? "failed" : failure;
+    const bool atStart = failed->failedAtStart();
     failed->abandon();
     const std::string which = match < 0 ? "the match" : "match " + std::to_string(match);
-    return failed->contender().label() + " forfeited " + which + " (clock second " + std::to_string(second) +
-           ") at attempt " + std::to_string(attempt) + ": " + reason;
+    const std::string when = " (clock second " + std::to_string(second) + ")";
+    if (atStart)
+        return failed->contender().label() + " failed to start for " + which + when + ": " + reason;
+    return failed->contender().label() + " forfeited " + which + when + " at attempt " + std::to_string(attempt) +
+           ": " + reason;
 }
 
 // The match's attempts, or, when a program wrote what nothing asked for

@@ -106,15 +106,25 @@ class MisbehaviourTest(unittest.TestCase):
                     # Every match misbehaves, so the third ends the pairing,
                     # and the other pairing is still played.
                     self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
-                    self.assertIn("forfeited match 2 (clock second ", row["last_forfeit"])
-                    self.assertTrue(row["last_forfeit"].endswith(") at attempt %d: %s" % (attempt, reason)),
-                                    row["last_forfeit"])
+                    if attempt == 1:
+                        # No match had begun.
+                        self.assertIn(" failed to start for match 2 (clock second ", row["last_forfeit"])
+                        self.assertTrue(row["last_forfeit"].endswith("): " + reason), row["last_forfeit"])
+                    else:
+                        self.assertIn("forfeited match 2 (clock second ", row["last_forfeit"])
+                        self.assertTrue(row["last_forfeit"].endswith(") at attempt %d: %s" % (attempt, reason)),
+                                        row["last_forfeit"])
                 stops = [line for line in result.stderr.decode().splitlines()
                          if line.startswith("janken-stats: ")]
-                self.assertEqual(len(stops), 2, result.stderr)
-                for stop in stops:
-                    self.assertIn("stopped after 3 forfeits in a row", stop)
-                    self.assertTrue(stop.endswith(reason), stop)
+                if attempt == 1:
+                    # Three starts for the whole run, and one line.
+                    self.assertEqual(len(stops), 1, result.stderr)
+                    self.assertIn(" did not start in 3 tries and was given up for the run: " + reason, stops[0])
+                else:
+                    self.assertEqual(len(stops), 2, result.stderr)
+                    for stop in stops:
+                        self.assertIn("stopped after 3 forfeits in a row", stop)
+                        self.assertTrue(stop.endswith(reason), stop)
                 assert_none_left(self, marker)
 
     def test_a_fresh_program_after_a_forfeit_plays_the_rest(self):
@@ -248,15 +258,29 @@ class MisbehaviourTest(unittest.TestCase):
                          "and was killed\n")
         assert_none_left(self, marker)
 
-    def test_a_program_that_cannot_be_run_forfeits_at_its_handshake(self):
-        result = stats("-e", "rock", "-p", "command:/nonexistent/strategy", "-m", "4", "-s", "9", "-f", "csv")
+    def test_a_program_that_cannot_be_run_is_tried_three_times_for_the_run_and_told_once(self):
+        marker = "1000.%d" % uuid.uuid4().int
+        # A shell that says so and exits, and, beside it, a program that plays.
+        result = stats("-e", "all", "-p", "command:/nonexistent/strategy " + marker, "-p", "rock", "-m", "40", "-s",
+                       "9", "--jobs", "15", "-f", "csv")
         self.assertEqual(result.returncode, 3)
-        row = csv_rows(result.stdout)[0]
-        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 127"), row)
-        errors = result.stderr.decode()
-        # The shell's own word, relayed with the command's name in front.
-        self.assertRegex(errors, r"(?m)^/nonexistent/strategy: .*not found$")
-        self.assertIn("stopped after 3 forfeits in a row", errors)
+        rows = csv_rows(result.stdout)
+        self.assertEqual(len(rows), 32)
+        for row in rows:
+            if row["player"] == "rock":
+                self.assertEqual(row["matches"], "40")
+                continue
+            self.assertEqual((row["matches"], row["stopped"]), ("0", "yes"), row)
+            self.assertRegex(row["last_forfeit"], r" failed to start for match \d+ \(clock second \d+\): "
+                                                  r"exited with status 127$")
+        # The shell's own word, relayed with the command's name in front,
+        # once for the three tries, and one line of the bench's.
+        lines = result.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 3, lines)
+        self.assertRegex(lines[0], r"^/nonexistent/strategy %s: .*not found$" % marker)
+        self.assertEqual(lines[1], "/nonexistent/strategy %s: (the same line 2 more times)" % marker)
+        self.assertEqual(lines[2], "janken-stats: command:/nonexistent/strategy %s did not start in 3 tries and was "
+                                   "given up for the run: exited with status 127" % marker)
 
 
 class RockProgramTest(unittest.TestCase):
