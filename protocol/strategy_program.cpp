@@ -153,7 +153,7 @@ bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
     }
 }
 
-bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line)
+bool StrategyProgram::readLine(int32_t timeoutMs, const std::string &late, std::string *line)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -185,7 +185,7 @@ bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *w
         case ChildIoTimedOut:
             if (exited)
                 return fail(howItEnded());
-            return fail(std::string("gave no answer within ") + secondsText(limitMs) + " of " + waitingFor);
+            return fail(late);
         case ChildIoEnded:
             return fail(howItEnded());
         default:
@@ -234,7 +234,9 @@ bool StrategyProgram::shakeHands()
     errors_.start(child_, [identity] { return identity->name(); });
     outgoing_ = "janken 1\n";
     std::string line;
-    if (!send(limits_.handshakeMs, "the handshake") || !readLine(limits_.handshakeMs, limits_.handshakeMs, "the handshake", &line))
+    if (!send(limits_.handshakeMs, "the handshake") ||
+        !readLine(limits_.handshakeMs, "gave no answer within " + secondsText(limits_.handshakeMs) + " of the handshake",
+                  &line))
         return false;
     // "janken 1 NAME", and anything after the name ignored.
     std::string words[3];
@@ -286,6 +288,8 @@ bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPer
 {
     failure_.clear();
     failedAtStart_ = false;
+    firstGo_ = true;
+    spentUs_ = 0;
     if (child_ == nullptr && !launch())
         return false;
     char line[64];
@@ -323,18 +327,34 @@ bool StrategyProgram::endMatch()
 
 Hand StrategyProgram::chooseHand()
 {
-    // The limit covers the whole exchange: our lines written, its answer read.
+    // The limit covers the whole exchange: our lines written, its answer
+    // read. The first go of a match carries the match line, and its time;
+    // every go is within what is left of the match's budget.
     const auto start = std::chrono::steady_clock::now();
     if (!quietSinceAnswer())
         return NoHand;
+    const bool first = firstGo_;
+    firstGo_ = false;
+    int64_t limit = limits_.goMs + (first ? limits_.matchMs : 0);
+    std::string late = first ? "gave no answer within " + secondsText(limits_.matchMs) + " and " +
+                                   secondsText(limits_.goMs) + " of the match line and its first go"
+                             : "gave no answer within " + secondsText(limits_.goMs) + " of go";
+    const int64_t budgetLeft = limits_.budgetMs - spentUs_ / 1000;
+    if (budgetLeft < limit) {
+        limit = budgetLeft > 0 ? budgetLeft : 0;
+        late = "used up its " + secondsText(limits_.budgetMs) + " for the goes of the match";
+    }
     outgoing_ += "go\n";
-    if (!send(limits_.goMs, "go"))
+    if (!send(static_cast<int32_t>(limit > 0 ? limit : 1), "go"))
         return NoHand;
     const auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::string line;
-    const int32_t left = spent < limits_.goMs ? limits_.goMs - static_cast<int32_t>(spent) : 0;
-    if (!readLine(left, limits_.goMs, "go", &line) || !quietSinceAnswer())
+    const int32_t left = spent < limit ? static_cast<int32_t>(limit - spent) : 0;
+    const bool answered = readLine(left, late, &line);
+    spentUs_ +=
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!answered || !quietSinceAnswer())
         return NoHand;
     // The hand, and after a space a comment, which is ignored.
     const std::string word = line.substr(0, line.find(' '));

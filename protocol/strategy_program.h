@@ -14,7 +14,9 @@
 // How long a program may take, in milliseconds.
 struct ProgramLimits {
     int32_t handshakeMs = 5000;  // to answer `janken 1`
+    int32_t matchMs = 5000;  // to take in a `match` line, on top of its first `go`'s time
     int32_t goMs = 1000;  // to answer each `go`
+    int32_t budgetMs = 60000;  // for all the `go`s of one match
     int32_t quitMs = 1000;  // to exit after `quit`, before it is killed
 };
 
@@ -84,8 +86,8 @@ private:
     bool shakeHands();
     bool fail(const std::string &reason);
     bool send(int32_t timeoutMs, const char *waitingFor);
-    // Waits at most `timeoutMs`; `limitMs` is the limit that a message names.
-    bool readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line);
+    // Waits at most `timeoutMs`; `late` is the reason when that is too long.
+    bool readLine(int32_t timeoutMs, const std::string &late, std::string *line);
     std::string howItEnded();
     // Fails when the program has written anything that was not asked for.
     bool quietSinceAnswer();
@@ -99,6 +101,8 @@ private:
     std::string incoming_;  // bytes read past the last whole line
     std::string failure_;
     bool failedAtStart_ = false;
+    bool firstGo_ = false;  // of the match under way
+    int64_t spentUs_ = 0;  // on the match's goes so far, in microseconds
 };
 
 // The longest line a program may write, its line end not counted.

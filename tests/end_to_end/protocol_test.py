@@ -127,6 +127,28 @@ class MisbehaviourTest(unittest.TestCase):
                         self.assertTrue(stop.endswith(reason), stop)
                 assert_none_left(self, marker)
 
+    def test_the_match_line_and_the_whole_match_have_limits_of_their_own(self):
+        # The mode, the limits beside LIMITS, and the reason, or None when
+        # the match is played.
+        cases = [
+            ("slow-match", [], None),
+            ("slow-match", ["--match-ms", "100"],
+             "at attempt 1: gave no answer within 100 ms and 500 ms of the match line and its first go"),
+            ("slow-goes", ["--budget-ms", "1000"], "used up its 1 s for the goes of the match"),
+        ]
+        for mode, limits, reason in cases:
+            with self.subTest(mode=mode, limits=limits):
+                result = stats("-e", "scissors", "-p", misbehaving(mode, "none"), "-m", "1", "-s", "9", "-f", "csv",
+                               *LIMITS, *limits)
+                row = csv_rows(result.stdout)[0]
+                if reason is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual((row["matches"], row["forfeits"]), ("1", "0"))
+                else:
+                    self.assertEqual(result.returncode, 3, result.stderr)
+                    self.assertEqual(row["forfeits"], "1")
+                    self.assertTrue(row["last_forfeit"].endswith(reason), row["last_forfeit"])
+
     def test_a_fresh_program_after_a_forfeit_plays_the_rest(self):
         marker = "marker-" + uuid.uuid4().hex
         with tempfile.TemporaryDirectory() as directory:
@@ -445,6 +467,10 @@ class CommandLineTest(unittest.TestCase):
                            "(see --help)\n"),
         (["--quit-ms", "600001"], "janken-stats: --quit-ms: '600001' is not a time in milliseconds from 1 to "
                                   "600000 (see --help)\n"),
+        (["--match-ms", "x"], "janken-stats: --match-ms: 'x' is not a time in milliseconds from 1 to 600000 "
+                              "(see --help)\n"),
+        (["--budget-ms", "0"], "janken-stats: --budget-ms: '0' is not a time in milliseconds from 1 to 600000 "
+                               "(see --help)\n"),
     ]
 
     def test_bad_programs_and_limits_are_refused(self):

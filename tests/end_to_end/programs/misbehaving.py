@@ -1,7 +1,9 @@
 """A strategy program for the tests that plays rock and misbehaves in one
 way, named by its first argument, at the fifth go of each match (or, for
 "stubborn", by staying when its input ends, deaf to polite signals; for
-"daemon", by leaving a daemon at the first go and playing on): or, when
+"daemon", by leaving a daemon at the first go and playing on; for
+"slow-match" and "slow-goes", by taking 1 s over each match line or 50 ms
+over each go): or, when
 a second argument names a file that does not exist yet, only once (it
 creates the file), or, when it is "seed:N", only in the matches whose seed
 N divides. Any further argument is a marker that the tests look
@@ -101,8 +103,12 @@ def main():
         elif words[0] == "match":
             seed = int(words[1])
             attempt = 0
+            if MODE == "slow-match":
+                time.sleep(1)
         elif words[0] == "go":
             attempt += 1
+            if MODE == "slow-goes":
+                time.sleep(0.05)
             if MODE == "stderr-flood":
                 sys.stderr.write(("flood %d " % attempt) + "x" * 3000 + "\n")
                 sys.stderr.write("".join("line %d\n" % i for i in range(200)))
