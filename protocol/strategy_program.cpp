@@ -238,20 +238,23 @@ bool StrategyProgram::shakeHands()
         !readLine(limits_.handshakeMs, "gave no answer within " + secondsText(limits_.handshakeMs) + " of the handshake",
                   &line))
         return false;
-    // "janken 1 NAME", and anything after the name ignored.
+    // "janken 1 NAME", NAME the rest of the line.
     std::string words[3];
     size_t at = 0;
-    for (std::string &word : words) {
+    for (int i = 0; i < 2; ++i) {
         const size_t space = line.find(' ', at);
-        word = line.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        words[i] = line.substr(at, space == std::string::npos ? std::string::npos : space - at);
         at = space == std::string::npos ? line.size() : space + 1;
     }
+    words[2] = line.substr(at);
     if (words[0] != "janken")
         return fail("answered " + shown(line) + " to the handshake, not 'janken 1 NAME'");
     if (words[1] != "1")
         return fail("speaks protocol version " + shown(words[1]) + ", not 1");
     if (words[2].empty())
         return fail("gave no name in its handshake");
+    if (words[2].find(' ') != std::string::npos)
+        return fail("gave a name with a space in its handshake, " + shown(words[2]) + ": a name has no spaces");
     for (const char c : words[2]) {
         if (c <= 0x20 || c >= 0x7F)
             return fail("gave a name that is not printable ASCII: " + shown(words[2]));

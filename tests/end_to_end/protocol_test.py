@@ -89,6 +89,7 @@ class MisbehaviourTest(unittest.TestCase):
         ("child-holds-pipe", "exited with status 0", 5),
         ("bad-handshake", "answered 'hello there' to the handshake, not 'janken 1 NAME'", 1),
         ("wrong-version", "speaks protocol version '2', not 1", 1),
+        ("spaced-name", "gave a name with a space in its handshake, 'my bot': a name has no spaces", 1),
         ("slow-handshake", "gave no answer within 500 ms of the handshake", 1),
     ]
 

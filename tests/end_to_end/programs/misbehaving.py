@@ -94,6 +94,8 @@ def main():
         if words[0] == "janken":
             if MODE == "bad-handshake":
                 say("hello there")
+            elif MODE == "spaced-name":
+                say("janken 1 my bot")
             elif MODE == "wrong-version":
                 say("janken 2 misbehaving")
             elif MODE == "slow-handshake":
