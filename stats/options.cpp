@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "command_line/count.h"
+#include "field/recorded_hands.h"
+#include "match/field_state.h"
 #include "match/match_record.h"
 #include "stats/run.h"
 
@@ -62,6 +64,10 @@ const char USAGE[] =
     "2 for a bad command line or a bad recorded file, 3 when a strategy\n"
     "program forfeited 3 matches of a pairing in a row (that pairing stops;\n"
     "the others are played and shown) or the one match of a replay.\n";
+
+// No run can play a hand of a recorded file past those read.
+static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS,
+              "a recorded file is read as far as a match can play");
 
 enum LongOnly {
     OptionRounds = 256,

@@ -388,6 +388,43 @@ class CommandLineErrorTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"could not be written: No space left on device", result.stderr)
 
+    def test_a_recorded_file_is_read_as_far_as_a_match_can_play(self):
+        # 100 rounds of 100 games of at most 1000 attempts: the hands past
+        # ten million are never played, and not read.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "long")
+            with open(path, "w") as file:
+                file.write("r" * 10_000_000 + "x" + "p" * 20_000_000)
+            bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "recorded:" + path, "-m", "2", "-s", "5",
+                                      "-f", "csv"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            output, errors = bench.communicate(timeout=120)
+        self.assertEqual(bench.returncode, 0, errors)
+        rock = csv_rows(stats("-e", "1", "-p", "rock", "-m", "2", "-s", "5", "-f", "csv").stdout)[0]
+        row = csv_rows(output)[0]
+        self.assertEqual(row.pop("player"), "recorded:" + path)
+        rock.pop("player")
+        self.assertEqual(row, rock)
+
+    def test_a_recorded_pipe_that_nothing_writes_to_says_what_it_waits_for(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "hands")
+            os.mkfifo(path)
+            bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "recorded:" + path, "-m", "2", "-s", "5",
+                                      "-f", "csv"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                notice = bench.stderr.readline().decode()
+                with open(path, "w") as writer:
+                    writer.write("rrr\n")
+                output, errors = bench.communicate(timeout=60)
+            finally:
+                if bench.poll() is None:
+                    bench.kill()
+                    bench.wait()
+        self.assertEqual(notice, "recorded:%s: waiting for it to open: a pipe opens once something writes to it\n"
+                         % path)
+        self.assertEqual(bench.returncode, 0, errors)
+        self.assertEqual(csv_rows(output)[0]["matches"], "2")
+
     def test_bad_recorded_files_name_the_file_line_and_column(self):
         with tempfile.TemporaryDirectory() as folder:
             cases = {"empty": ("# nothing\n\n", "no hand in it"),
