@@ -117,10 +117,15 @@ class PerMatchTest(unittest.TestCase):
             [int(w) for w in row["round_enemy_wins"].split()])
 
     def test_memory_stays_the_same_whatever_the_number_of_matches(self):
+        # A sanitized build keeps what was freed for a while: not here.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0",
+                                      "thread_local_quarantine_size_kb=0"]))
+
         def peak_kib(matches):
             bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "random", "--matches", str(matches), "-s", "3",
                                       "--per-match", "-f", "csv", "--jobs", "1"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     env=dict(os.environ, ASAN_OPTIONS=asan))
             _, status, usage = os.wait4(bench.pid, 0)
             bench.returncode = os.waitstatus_to_exitcode(status)
             self.assertEqual(bench.returncode, 0)
