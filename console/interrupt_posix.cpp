@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ static struct sigaction savedActions[SIGNAL_COUNT];
 
 static void writeAndDie(int signalNumber)
 {
+    // Left as it was found, for a thread interrupted between a call and
+    // its look at errno.
+    const int savedErrno = errno;
     for (size_t done = 0, length = static_cast<size_t>(textLength); done < length;) {
         const ssize_t written = write(STDERR_FILENO, text + done, length - done);
         if (written <= 0)
@@ -29,6 +33,7 @@ static void writeAndDie(int signalNumber)
     // The strategy programs are in process groups of their own, which the
     // terminal's Ctrl+C does not reach: they end here, or would outlive us.
     killEveryChildProcess();
+    errno = savedErrno;
     // SA_RESETHAND put the default action back: raising again takes it.
     raise(signalNumber);
 }
