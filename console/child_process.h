@@ -51,8 +51,10 @@ void killChildProcess(ChildProcess *child, ChildEnding *ending);
 // standard error must have stopped.
 void endChildProcess(ChildProcess *child);
 
-// Kills every child still running: safe in a signal handler, for an
-// interrupted run that must leave no process behind.
+// Kills every child still running, and on Linux every process they left
+// behind, however it left their group (the bench is their subreaper):
+// safe in a signal handler, for an interrupted run that must leave no
+// process behind. Also called at exit once a child has been started.
 void killEveryChildProcess();
 
 #endif

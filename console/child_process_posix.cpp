@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
 
 #include <atomic>
 #include <string>
@@ -41,13 +45,117 @@ static int registerGroup(pid_t group)
     return -1;
 }
 
+// A child is in the table only once it has been spawned. While a thread
+// spawns one, the ending signals are blocked on that thread, and a handler
+// running on another waits for it to register the child; once the handler
+// has begun, no child starts.
+static std::atomic<int> startsUnderway{0};
+static std::atomic<bool> adopting{false};
+static std::atomic<bool> killingAll{false};
+
+static const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+#ifdef __linux__
+// The parent in /proc/PID/stat, after the name in parentheses and the state.
+static pid_t parentOf(pid_t pid)
+{
+    char path[32] = "/proc/";
+    char digits[16];
+    int count = 0;
+    for (pid_t rest = pid; rest > 0; rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    size_t at = strlen(path);
+    while (count > 0)
+        path[at++] = digits[--count];
+    memcpy(path + at, "/stat", 6);
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[1024];
+    const ssize_t got = read(file, text, sizeof text - 1);
+    close(file);
+    if (got <= 0)
+        return 0;
+    text[got] = '\0';
+    const char *end = strrchr(text, ')');
+    if (end == nullptr || end[1] != ' ' || end[2] == '\0' || end[3] != ' ')
+        return 0;
+    pid_t parent = 0;
+    for (const char *c = end + 4; *c >= '0' && *c <= '9'; ++c)
+        parent = parent * 10 + (*c - '0');
+    return parent;
+}
+#endif
+
+// Every process left that this one is the parent of, killed and reaped,
+// generation after generation: on Linux the bench is its programs'
+// subreaper, so what a program started and left, even in a session of its
+// own, comes back to it as a child. Only system calls, for the handler.
+static void killOrphans()
+{
+#ifdef __linux__
+    const pid_t self = getpid();
+    for (int generation = 0; generation < 1000; ++generation) {
+        const int directory = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0)
+            return;
+        int found = 0;
+        char entries[8192];
+        for (;;) {
+            const long got = syscall(SYS_getdents64, directory, entries, sizeof entries);
+            if (got <= 0)
+                break;
+            for (long at = 0; at < got;) {
+                // struct linux_dirent64: inode, offset, length, type, name.
+                const char *entry = entries + at;
+                unsigned short length = 0;
+                memcpy(&length, entry + 16, sizeof length);
+                at += length;
+                const char *name = entry + 19;
+                pid_t pid = 0;
+                for (; *name >= '0' && *name <= '9'; ++name)
+                    pid = pid * 10 + (*name - '0');
+                if (*name != '\0' || pid <= 0 || parentOf(pid) != self)
+                    continue;
+                kill(pid, SIGKILL);
+                while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+                found += 1;
+            }
+        }
+        close(directory);
+        if (found == 0)
+            return;
+    }
+#endif
+}
+
 void killEveryChildProcess()
 {
+    killingAll.store(true);
+    // Bounded, should a start hang: some ten seconds.
+    for (int waited = 0; startsUnderway.load() > 0 && waited < 10000; ++waited) {
+        const struct timespec nap = {0, 1000000L};
+        nanosleep(&nap, nullptr);
+    }
     for (int slot = 0; slot < MAX_CHILDREN; ++slot) {
         const int group = runningGroups[slot].load();
         if (group > 0)
             kill(-group, SIGKILL);
     }
+    killOrphans();
+}
+
+// At the first start: from then on, what a program leaves comes back to
+// this process, and ends with it.
+static void adoptDescendants()
+{
+    if (adopting.exchange(true))
+        return;
+#ifdef __linux__
+    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+#endif
+    atexit(killEveryChildProcess);
 }
 
 static long long nowMs()
@@ -104,6 +212,7 @@ ChildProcess *startChildProcess(const char *command, int *error)
         close(output[1]);
         return nullptr;
     }
+    adoptDescendants();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
@@ -123,6 +232,22 @@ ChildProcess *startChildProcess(const char *command, int *error)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t ending, saved;
+    sigemptyset(&ending);
+    for (const int signalNumber : ENDING_SIGNALS)
+        sigaddset(&ending, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &ending, &saved);
+    startsUnderway.fetch_add(1);
+    if (killingAll.load()) {
+        startsUnderway.fetch_sub(1);
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]})
+            close(fd);
+        *error = EINTR;
+        return nullptr;
+    }
     char shell[] = "/bin/sh";
     char flag[] = "-c";
     std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
@@ -135,6 +260,8 @@ ChildProcess *startChildProcess(const char *command, int *error)
     close(output[1]);
     close(errors[1]);
     if (spawned != 0) {
+        startsUnderway.fetch_sub(1);
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         *error = spawned;
         close(input[1]);
         close(output[0]);
@@ -147,6 +274,8 @@ ChildProcess *startChildProcess(const char *command, int *error)
     fcntl(errors[0], F_SETFL, fcntl(errors[0], F_GETFL) | O_NONBLOCK);
     ChildProcess *child = new ChildProcess{pid, input[1], output[0], errors[0], false, {0, 0}, -1};
     child->slot = registerGroup(pid);
+    startsUnderway.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     return child;
 }
 

@@ -3,7 +3,7 @@
 
 #include <stddef.h>
 
-// Until cleared, an interruption (SIGINT, SIGTERM or SIGHUP; Ctrl+C or
+// Until cleared, an interruption (SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE; Ctrl+C or
 // Ctrl+Break on Windows) first writes these bytes to standard error, for
 // instance to erase a progress line, and then ends the process as it would
 // have ended without. The bytes are copied; at most 1024 are kept.

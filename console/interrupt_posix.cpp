@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -6,7 +7,9 @@
 #include "console/interrupt.h"
 #include "console/signal_handlers_posix.h"
 
-static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: output into a pipe whose reader has gone (`| head -1`)
+// ends the process as any of the others would.
+static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 static const int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
 
 static char text[1024];
@@ -34,6 +37,9 @@ static void writeAll(int fd, const char *bytes, size_t length)
 
 static void writeAndDie(int signalNumber)
 {
+    // Left as it was found, for a thread interrupted between a call and
+    // its look at errno.
+    const int savedErrno = errno;
     const int shown = shownFileText;
     if (shown >= 0 && fileDescriptor >= 0)
         writeAll(fileDescriptor, fileTexts[shown], fileTextLengths[shown]);
@@ -41,6 +47,7 @@ static void writeAndDie(int signalNumber)
     // The strategy programs are in process groups of their own, which the
     // terminal's Ctrl+C does not reach: they end here, or would outlive us.
     killEveryChildProcess();
+    errno = savedErrno;
     // SA_RESETHAND put the default action back: raising again takes it.
     raise(signalNumber);
 }

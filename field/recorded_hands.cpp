@@ -4,6 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 static bool handOfLetter(int letter, Hand *hand)
 {
     switch (letter) {
@@ -24,20 +29,45 @@ static bool handOfLetter(int letter, Hand *hand)
     }
 }
 
+// Opens `path`, saying after a second what it waits for if the open has
+// not returned by then.
+static FILE *openTelling(const std::string &where, const char *path)
+{
+    std::mutex lock;
+    std::condition_variable opened;
+    bool done = false;
+    std::thread teller([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (!opened.wait_for(held, std::chrono::seconds(1), [&] { return done; }))
+            fprintf(stderr, "%s: waiting for it to open: a pipe opens once something writes to it\n",
+                    where.c_str());
+    });
+    FILE *file = fopen(path, "rb");
+    const int openError = errno;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    opened.notify_all();
+    teller.join();
+    errno = openError;
+    return file;
+}
+
 bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *error)
 {
     const std::string where = std::string("recorded:") + path;
-    FILE *file = fopen(path, "rb");
+    FILE *file = openTelling(where, path);
     if (file == nullptr) {
         *error = where + ": cannot read: " + strerror(errno);
         return false;
     }
     hands->clear();
-    int line = 1;
-    int column = 0;
+    int64_t line = 1;
+    int64_t column = 0;
     bool lineIsComment = false;
     bool failed = false;
-    for (int c; !failed && (c = fgetc(file)) != EOF;) {
+    for (int c; !failed && static_cast<int64_t>(hands->size()) < MAX_RECORDED_HANDS && (c = fgetc(file)) != EOF;) {
         ++column;
         if (c == '\n') {
             ++line;
@@ -74,9 +104,6 @@ bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *
         *error = where + ": no hand in it";
         return false;
     }
-    if (hands->size() > static_cast<size_t>(INT32_MAX)) {
-        *error = where + ": more hands than can be played";
-        return false;
-    }
+    hands->shrink_to_fit();
     return true;
 }

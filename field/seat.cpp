@@ -26,3 +26,13 @@ bool Seat::finish()
 {
     return !program_ || program_->finish();
 }
+
+bool Seat::endMatch()
+{
+    return !program_ || program_->endMatch();
+}
+
+bool Seat::failedAtStart() const
+{
+    return program_ && program_->failedAtStart();
+}

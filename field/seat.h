@@ -25,6 +25,12 @@ public:
     Strategy strategy();
     // Why the program failed the match just played; "" when it did not.
     std::string failure() const;
+    // Whether that was before the match began: the program could not be
+    // started or answered the handshake wrongly.
+    bool failedAtStart() const;
+    // After a match played out: false when a program wrote what nothing
+    // asked for, which fails the match.
+    bool endMatch();
     // Ends the copy that failed, so that the next match starts a fresh one.
     void abandon();
     // Gives a program its time to exit after the last match; false when it

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/piped_child.h"
+#include "console/standard_streams.h"
 #include "launcher/shift_jis_to_utf8.h"
 
 static const char USAGE[] =
@@ -65,6 +66,7 @@ static std::string jankenPath(const char *self)
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardStreams();
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
             fputs(USAGE, stdout);

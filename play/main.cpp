@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/key_reader.h"
+#include "console/standard_streams.h"
 #include "console/utf8_output.h"
 #include "field/seat.h"
 #include "match/field_match.h"
@@ -173,8 +174,10 @@ static int run(int argc, char **argv)
             screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath));
         }
     }
-    if (!screen.flush())
+    if (!screen.flush()) {
+        fprintf(stderr, "janken-play: the output could not be written: %s\n", strerror(errno));
         failed = true;
+    }
     if (failed)
         return 1;
     return enemyFailure.empty() ? 0 : 3;
@@ -182,6 +185,7 @@ static int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardStreams();
     startUtf8Output();
     const int status = run(argc, argv);
     finishUtf8Output();

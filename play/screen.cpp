@@ -137,7 +137,8 @@ bool Screen::flush()
         emit(spaces_, textColumns(spaces_));
         spaces_.clear();
     }
-    return out_ == nullptr || fflush(out_) == 0;
+    // A write that failed earlier leaves its mark, though this flush may not.
+    return out_ == nullptr || (fflush(out_) == 0 && ferror(out_) == 0);
 }
 
 void Screen::endLine()

@@ -4,15 +4,54 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
+
+#include "console/error_output.h"
 
 // A longer line is passed on in pieces of this size.
 static const size_t MAX_LINE = 1024;
+static const size_t MAX_WRITE = 4096;
+// Lines waiting for standard error to take them, at most this many bytes a
+// relay; a line beyond is dropped.
+static const size_t MAX_PENDING = 1 << 20;
 // After the program has been ended, what still comes (from a process that
 // escaped its group) is relayed for this long at most.
 static const std::chrono::milliseconds DRAIN_TIME(200);
 
 // One lock for every relay, so that lines of two programs never mix.
 static std::mutex writing;
+static std::atomic<long long> dropped{0};
+// Under `writing`: a line the same as the last one written, of the same
+// program, is counted instead of written again.
+static std::string lastWritten;
+static std::string lastPrefix;
+static long long repeats = 0;
+
+// Under `writing`: the count of repeats, when there is one.
+static bool writeRepeats()
+{
+    if (repeats == 0)
+        return true;
+    const std::string note = lastPrefix + ": (the same line " + std::to_string(repeats) + " more time" +
+                             (repeats == 1 ? "" : "s") + ")\n";
+    if (!writeErrorsAtOnce(note.data(), note.size()))
+        return false;
+    repeats = 0;
+    return true;
+}
+
+void ErrorRelay::finishAll()
+{
+    std::lock_guard<std::mutex> held(writing);
+    writeRepeats();
+    repeats = 0;
+    lastWritten.clear();
+}
+
+long long ErrorRelay::droppedLines()
+{
+    return dropped.load();
+}
 
 void ErrorRelay::start(ChildProcess *child, std::function<std::string()> prefix)
 {
@@ -32,51 +71,101 @@ void ErrorRelay::stop()
     child_ = nullptr;
 }
 
-void ErrorRelay::writeLine(const std::string &line)
+void ErrorRelay::queueLine(const std::string &line)
 {
-    const std::string text = prefix_() + ": " + line + "\n";
+    const std::string prefix = prefix_();
+    std::string text = prefix + ": " + line;
+    // A long name is cut, so that the line goes in one write.
+    if (text.size() > MAX_WRITE - 1)
+        text.resize(MAX_WRITE - 1);
+    text += "\n";
+    if (pendingBytes_ + text.size() > MAX_PENDING) {
+        dropped.fetch_add(1);
+        return;
+    }
+    pendingBytes_ += text.size();
+    pending_.push_back({prefix, std::move(text)});
+}
+
+bool ErrorRelay::flushPending()
+{
+    bool progress = false;
     std::lock_guard<std::mutex> held(writing);
-    fwrite(text.data(), 1, text.size(), stderr);
-    fflush(stderr);
+    while (!pending_.empty()) {
+        const Line &line = pending_.front();
+        if (line.text == lastWritten) {
+            repeats += 1;
+        } else {
+            if (!writeRepeats() || !writeErrorsAtOnce(line.text.data(), line.text.size()))
+                break;
+            lastWritten = line.text;
+            lastPrefix = line.prefix;
+        }
+        pendingBytes_ -= line.text.size();
+        pending_.pop_front();
+        progress = true;
+    }
+    return progress;
 }
 
 void ErrorRelay::relay()
 {
+    using Clock = std::chrono::steady_clock;
     std::string partial;
-    std::chrono::steady_clock::time_point drainEnd{};
+    Clock::time_point drainEnd{};
+    Clock::time_point lastWrite = Clock::now();
     bool draining = false;
+    bool ended = false;  // nothing more to read
     for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (flushPending())
+            lastWrite = now;
         if (stopping_ && !draining) {
             draining = true;
-            drainEnd = std::chrono::steady_clock::now() + DRAIN_TIME;
+            drainEnd = now + DRAIN_TIME;
+            lastWrite = now;
         }
-        if (draining && std::chrono::steady_clock::now() >= drainEnd)
+        if (draining && now >= drainEnd)
+            ended = true;
+        // Lines kept are written for as long as standard error takes them.
+        if (ended && (pending_.empty() || (draining && now - lastWrite >= DRAIN_TIME)))
             break;
-        char buffer[4096];
-        size_t count = 0;
-        const ChildIo result = readChildErrors(child_, buffer, sizeof buffer, &count, draining ? 20 : 100);
-        if (result == ChildIoTimedOut) {
-            if (draining)
-                break;
+        if (ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        if (result != ChildIoDone)
-            break;
+        char buffer[4096];
+        size_t count = 0;
+        const int waitMs = !pending_.empty() ? 5 : draining ? 20 : 100;
+        const ChildIo result = readChildErrors(child_, buffer, sizeof buffer, &count, waitMs);
+        if (result == ChildIoTimedOut) {
+            if (draining && pending_.empty())
+                ended = true;
+            continue;
+        }
+        if (result != ChildIoDone) {
+            ended = true;
+            continue;
+        }
         for (size_t i = 0; i < count; ++i) {
             if (buffer[i] == '\n') {
                 if (!partial.empty() && partial.back() == '\r')
                     partial.pop_back();
-                writeLine(partial);
+                queueLine(partial);
                 partial.clear();
                 continue;
             }
             partial += buffer[i];
             if (partial.size() == MAX_LINE) {
-                writeLine(partial);
+                queueLine(partial);
                 partial.clear();
             }
         }
     }
     if (!partial.empty())
-        writeLine(partial);
+        queueLine(partial);
+    flushPending();
+    dropped.fetch_add(static_cast<long long>(pending_.size()));
+    pending_.clear();
+    pendingBytes_ = 0;
 }

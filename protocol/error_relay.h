@@ -2,6 +2,7 @@
 #define JANKEN_PROTOCOL_ERROR_RELAY_H
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -10,9 +11,17 @@
 
 // Passes a program's standard error on to this process's, line by line,
 // each line with the program's name in front. It reads on a thread of its
-// own, so that a program that writes much there never waits on us.
+// own, so that a program that writes much there never waits on us, and
+// it never waits on our standard error either: a line it cannot take at
+// once is dropped, and counted.
 class ErrorRelay {
 public:
+    // The lines of every relay dropped so far.
+    static long long droppedLines();
+    // After the last relay has stopped: tells how often the last line
+    // written came again, if it did.
+    static void finishAll();
+
     // `prefix` is asked for the name at each line: the program tells its
     // name only after it has started.
     void start(ChildProcess *child, std::function<std::string()> prefix);
@@ -22,12 +31,20 @@ public:
 
 private:
     void relay();
-    void writeLine(const std::string &line);
+    void queueLine(const std::string &line);
+    // Writes what standard error takes at once; true when it took any.
+    bool flushPending();
 
     ChildProcess *child_ = nullptr;
     std::function<std::string()> prefix_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+    struct Line {
+        std::string prefix;
+        std::string text;  // the prefix, ": " and the line, with its line end
+    };
+    std::deque<Line> pending_;  // for the relay's thread alone
+    size_t pendingBytes_ = 0;
 };
 
 #endif

@@ -18,6 +18,12 @@ void ProgramIdentity::setName(const std::string &name)
     name_ = name;
 }
 
+std::string ProgramIdentity::givenUp() const
+{
+    std::lock_guard<std::mutex> held(lock_);
+    return !started_ && failedStarts_ >= MAX_FAILED_STARTS ? lastStartFailure_ : std::string();
+}
+
 static StrategyProgram *programOf(void *context)
 {
     return static_cast<StrategyProgram *>(context);
@@ -147,7 +153,7 @@ bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
     }
 }
 
-bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line)
+bool StrategyProgram::readLine(int32_t timeoutMs, const std::string &late, std::string *line)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -179,7 +185,7 @@ bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *w
         case ChildIoTimedOut:
             if (exited)
                 return fail(howItEnded());
-            return fail(std::string("gave no answer within ") + secondsText(limitMs) + " of " + waitingFor);
+            return fail(late);
         case ChildIoEnded:
             return fail(howItEnded());
         default:
@@ -190,6 +196,36 @@ bool StrategyProgram::readLine(int32_t timeoutMs, int32_t limitMs, const char *w
 
 bool StrategyProgram::launch()
 {
+    failedAtStart_ = true;
+    ProgramIdentity &identity = *identity_;
+    bool neverStarted;
+    {
+        std::lock_guard<std::mutex> held(identity.lock_);
+        neverStarted = !identity.started_;
+    }
+    std::unique_lock<std::mutex> first;
+    if (neverStarted)
+        first = std::unique_lock<std::mutex>(identity.firstStart_);
+    {
+        // Given up: every later start fails at once, for the same reason.
+        std::lock_guard<std::mutex> held(identity.lock_);
+        if (!identity.started_ && identity.failedStarts_ >= MAX_FAILED_STARTS)
+            return fail(identity.lastStartFailure_);
+    }
+    const bool started = shakeHands();
+    std::lock_guard<std::mutex> held(identity.lock_);
+    if (started) {
+        identity.started_ = true;
+        failedAtStart_ = false;
+    } else if (!identity.started_) {
+        identity.failedStarts_ += 1;
+        identity.lastStartFailure_ = failure_;
+    }
+    return started;
+}
+
+bool StrategyProgram::shakeHands()
+{
     int error = 0;
     child_ = startChildProcess(identity_->command().c_str(), &error);
     if (child_ == nullptr)
@@ -198,22 +234,27 @@ bool StrategyProgram::launch()
     errors_.start(child_, [identity] { return identity->name(); });
     outgoing_ = "janken 1\n";
     std::string line;
-    if (!send(limits_.handshakeMs, "the handshake") || !readLine(limits_.handshakeMs, limits_.handshakeMs, "the handshake", &line))
+    if (!send(limits_.handshakeMs, "the handshake") ||
+        !readLine(limits_.handshakeMs, "gave no answer within " + secondsText(limits_.handshakeMs) + " of the handshake",
+                  &line))
         return false;
-    // "janken 1 NAME", and anything after the name ignored.
+    // "janken 1 NAME", NAME the rest of the line.
     std::string words[3];
     size_t at = 0;
-    for (std::string &word : words) {
+    for (int i = 0; i < 2; ++i) {
         const size_t space = line.find(' ', at);
-        word = line.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        words[i] = line.substr(at, space == std::string::npos ? std::string::npos : space - at);
         at = space == std::string::npos ? line.size() : space + 1;
     }
+    words[2] = line.substr(at);
     if (words[0] != "janken")
         return fail("answered " + shown(line) + " to the handshake, not 'janken 1 NAME'");
     if (words[1] != "1")
         return fail("speaks protocol version " + shown(words[1]) + ", not 1");
     if (words[2].empty())
         return fail("gave no name in its handshake");
+    if (words[2].find(' ') != std::string::npos)
+        return fail("gave a name with a space in its handshake, " + shown(words[2]) + ": a name has no spaces");
     for (const char c : words[2]) {
         if (c <= 0x20 || c >= 0x7F)
             return fail("gave a name that is not printable ASCII: " + shown(words[2]));
@@ -249,6 +290,9 @@ bool StrategyProgram::finish()
 bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound)
 {
     failure_.clear();
+    failedAtStart_ = false;
+    firstGo_ = true;
+    spentUs_ = 0;
     if (child_ == nullptr && !launch())
         return false;
     char line[64];
@@ -265,18 +309,55 @@ bool StrategyProgram::startRound(int32_t round)
 
 static const char HAND_LETTERS[] = "RSP";  // indexed by Hand
 
+bool StrategyProgram::quietSinceAnswer()
+{
+    if (incoming_.empty()) {
+        char buffer[4096];
+        size_t count = 0;
+        if (readFromChild(child_, buffer, sizeof buffer, &count, 0, nullptr) == ChildIoDone)
+            incoming_.append(buffer, count);
+    }
+    if (incoming_.empty())
+        return true;
+    const std::string line = incoming_.substr(0, incoming_.find('\n'));
+    return fail("wrote " + shown(line) + " when nothing was asked of it");
+}
+
+bool StrategyProgram::endMatch()
+{
+    return child_ == nullptr || quietSinceAnswer();
+}
+
 Hand StrategyProgram::chooseHand()
 {
-    // The limit covers the whole exchange: our lines written, its answer read.
+    // The limit covers the whole exchange: our lines written, its answer
+    // read. The first go of a match carries the match line, and its time;
+    // every go is within what is left of the match's budget.
     const auto start = std::chrono::steady_clock::now();
+    if (!quietSinceAnswer())
+        return NoHand;
+    const bool first = firstGo_;
+    firstGo_ = false;
+    int64_t limit = limits_.goMs + (first ? limits_.matchMs : 0);
+    std::string late = first ? "gave no answer within " + secondsText(limits_.matchMs) + " and " +
+                                   secondsText(limits_.goMs) + " of the match line and its first go"
+                             : "gave no answer within " + secondsText(limits_.goMs) + " of go";
+    const int64_t budgetLeft = limits_.budgetMs - spentUs_ / 1000;
+    if (budgetLeft < limit) {
+        limit = budgetLeft > 0 ? budgetLeft : 0;
+        late = "used up its " + secondsText(limits_.budgetMs) + " for the goes of the match";
+    }
     outgoing_ += "go\n";
-    if (!send(limits_.goMs, "go"))
+    if (!send(static_cast<int32_t>(limit > 0 ? limit : 1), "go"))
         return NoHand;
     const auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::string line;
-    const int32_t left = spent < limits_.goMs ? limits_.goMs - static_cast<int32_t>(spent) : 0;
-    if (!readLine(left, limits_.goMs, "go", &line))
+    const int32_t left = spent < limit ? static_cast<int32_t>(limit - spent) : 0;
+    const bool answered = readLine(left, late, &line);
+    spentUs_ +=
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!answered || !quietSinceAnswer())
         return NoHand;
     // The hand, and after a space a comment, which is ignored.
     const std::string word = line.substr(0, line.find(' '));

@@ -14,11 +14,18 @@
 // How long a program may take, in milliseconds.
 struct ProgramLimits {
     int32_t handshakeMs = 5000;  // to answer `janken 1`
+    int32_t matchMs = 5000;  // to take in a `match` line, on top of its first `go`'s time
     int32_t goMs = 1000;  // to answer each `go`
+    int32_t budgetMs = 60000;  // for all the `go`s of one match
     int32_t quitMs = 1000;  // to exit after `quit`, before it is killed
 };
 
-// What every running copy of one command shares: the name it gave.
+// A program that never started (it could not be run, or never answered
+// the handshake rightly) this many times is given up for the whole run.
+const int MAX_FAILED_STARTS = 3;
+
+// What every running copy of one command shares: the name it gave, and
+// whether it has ever started.
 class ProgramIdentity {
 public:
     explicit ProgramIdentity(std::string command) : command_(std::move(command)) {}
@@ -26,11 +33,20 @@ public:
     // The name from the handshake; until then, the command.
     std::string name() const;
     void setName(const std::string &name);
+    // Why it was given up; "" while it was not.
+    std::string givenUp() const;
 
 private:
+    friend class StrategyProgram;
     std::string command_;
     mutable std::mutex lock_;
     std::string name_;
+    bool started_ = false;
+    int failedStarts_ = 0;
+    std::string lastStartFailure_;
+    // Held over each start until one has succeeded, so that no more than
+    // MAX_FAILED_STARTS are ever tried.
+    std::mutex firstStart_;
 };
 
 // One running copy of a strategy program, speaking the line protocol
@@ -47,11 +63,18 @@ public:
     const ExternalSide *side() const { return &side_; }
     // Why the last match failed, "" when it did not.
     const std::string &failure() const { return failure_; }
+    // Whether it failed before the match began: it could not be started or
+    // answered the handshake wrongly.
+    bool failedAtStart() const { return failedAtStart_; }
     // Ends the copy that failed, so that the next match starts a fresh one.
     void abandon();
     // Sends `quit` and gives the program its time to exit; true when it did.
     // Either way, nothing of it is left running afterwards.
     bool finish();
+
+    // After the last attempt of a match: false, and the match failed, when
+    // the program has written a line that nothing asked for.
+    bool endMatch();
 
     bool startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound);
     bool startRound(int32_t round);
@@ -60,11 +83,14 @@ public:
 
 private:
     bool launch();
+    bool shakeHands();
     bool fail(const std::string &reason);
     bool send(int32_t timeoutMs, const char *waitingFor);
-    // Waits at most `timeoutMs`; `limitMs` is the limit that a message names.
-    bool readLine(int32_t timeoutMs, int32_t limitMs, const char *waitingFor, std::string *line);
+    // Waits at most `timeoutMs`; `late` is the reason when that is too long.
+    bool readLine(int32_t timeoutMs, const std::string &late, std::string *line);
     std::string howItEnded();
+    // Fails when the program has written anything that was not asked for.
+    bool quietSinceAnswer();
 
     std::shared_ptr<ProgramIdentity> identity_;
     ProgramLimits limits_;
@@ -74,6 +100,9 @@ private:
     std::string outgoing_;  // lines not yet written
     std::string incoming_;  // bytes read past the last whole line
     std::string failure_;
+    bool failedAtStart_ = false;
+    bool firstGo_ = false;  // of the match under way
+    int64_t spentUs_ = 0;  // on the match's goes so far, in microseconds
 };
 
 // The longest line a program may write, its line end not counted.

@@ -69,6 +69,10 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         snprintf(sd, sizeof sd, "%.2f", f.sdRoundWins);
         snprintf(attempts, sizeof attempts, "%.3f", f.attemptsPerGame);
         const bool decided = tally.games > 0;
+        if (tally.matches == 0) {
+            fprintf(out, "%-19s %8s\n", rowLabels[static_cast<size_t>(tally.enemy)].c_str(), "not played");
+            continue;
+        }
         fprintf(out, columns, rowLabels[static_cast<size_t>(tally.enemy)].c_str(),
                 decided ? percent(f.winRate.rate).c_str() : "--",
                 decided ? intervalText(f.winRate).c_str() : "", mean, sd, attempts,
@@ -108,6 +112,11 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
     fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
     for (const PairingTally &tally : tallies) {
         const PairingFigures f = figuresOf(plan, tally);
+        if (tally.matches == 0) {
+            fprintf(out, "%-19s not played\n",
+                    plan.enemies[static_cast<size_t>(tally.enemy)].label().substr(0, NAME_WIDTH).c_str());
+            continue;
+        }
         fprintf(out, "%-19s %5.1f %5.1f %5.1f%s\n",
                 rowLabels[static_cast<size_t>(tally.enemy)].c_str(), 100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
                 f.countsDecisiveOnly ? " *" : "");

@@ -8,8 +8,10 @@
 
 #include "console/console.h"
 #include "console/interrupt.h"
+#include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
+#include "protocol/error_relay.h"
 #include "stats/options.h"
 #include "stats/progress.h"
 #include "stats/ranking.h"
@@ -55,13 +57,49 @@ static bool useColor(ColorChoice choice, bool toTerminal)
     return toTerminal && (noColor == nullptr || *noColor == '\0');
 }
 
-// Says which pairings a program's forfeits stopped; whether any did.
+// Once, at the end: what the strategy programs' relays had to drop.
+static void tellDroppedErrors()
+{
+    const long long dropped = ErrorRelay::droppedLines();
+    if (dropped > 0)
+        fprintf(stderr,
+                "janken-stats: %lld line%s that strategy programs wrote to standard error %s dropped: "
+                "standard error was not taking them\n",
+                dropped, dropped == 1 ? "" : "s", dropped == 1 ? "was" : "were");
+}
+
+// Says which programs were given up and which pairings their forfeits
+// stopped or left unplayed; whether any such pairing fails the run.
 static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
-    bool stopped = false;
     const SideNames enemyNames = sideNames(plan.enemies);
     const SideNames playerNames = sideNames(plan.players);
+    // A program given up gets one line for all its pairings.
+    std::vector<bool> givenUp[2];
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<Contender> &contenders = side == 0 ? plan.enemies : plan.players;
+        const SideNames &names = side == 0 ? enemyNames : playerNames;
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            const std::string why = contenders[i].program ? contenders[i].program->givenUp() : std::string();
+            givenUp[side].push_back(!why.empty());
+            if (!why.empty())
+                fprintf(stderr, "janken-stats: %s did not start in %d tries and was given up for the run: %s\n",
+                        names.labels[i].c_str(), MAX_FAILED_STARTS, why.c_str());
+        }
+    }
+    const bool anyToPlay = endMatchOf(plan) > firstMatchOf(plan);
+    bool stopped = false;
     for (const PairingTally &tally : tallies) {
+        if (givenUp[0][static_cast<size_t>(tally.enemy)] || givenUp[1][static_cast<size_t>(tally.player)]) {
+            stopped = true;
+            continue;
+        }
+        if (!tally.stopped && tally.matches == 0 && anyToPlay) {
+            stopped = true;
+            fprintf(stderr, "janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
+                    enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                    playerNames.labels[static_cast<size_t>(tally.player)].c_str(), tally.lastForfeit.c_str());
+        }
         if (!tally.stopped)
             continue;
         stopped = true;
@@ -155,7 +193,10 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         bool anyForfeit = false;
         for (const std::string &forfeit : forfeits)
             anyForfeit = anyForfeit || !forfeit.empty();
-        if (!finishFile(stdout, "the output"))
+        const bool written = finishFile(stdout, "the output");
+        ErrorRelay::finishAll();
+        tellDroppedErrors();
+        if (!written)
             return 1;
         return anyForfeit ? 3 : 0;
     }
@@ -181,6 +222,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     const std::vector<PairingTally> tallies = playRun(
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
     endProgress(&progress);
+    ErrorRelay::finishAll();
     const bool stopped = reportStops(plan, tallies);
     for (const std::string &notice : notices)
         fprintf(stderr, "janken-stats: %s\n", notice.c_str());
@@ -195,6 +237,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     } else {
         status = printOutputs(options, format, toTerminal, width, plan, tallies);
     }
+    tellDroppedErrors();
     if (status != 0)
         return status;
     return stopped ? 3 : 0;
@@ -202,6 +245,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
 
 int main(int argc, char **argv)
 {
+    holdClosedStandardStreams();
     const bool toTerminal = streamIsTerminal(stdout);
     // A terminal that does not say its width, and any file, get 80 columns.
     const int columns = toTerminal ? terminalColumns(stdout) : 0;

@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "command_line/count.h"
+#include "field/recorded_hands.h"
+#include "match/field_state.h"
 #include "match/match_record.h"
 #include "stats/run.h"
 
@@ -54,7 +56,11 @@ const char USAGE[] =
     "      --handshake-ms=N\n"
     "                     a strategy program's time in milliseconds to answer\n"
     "                     the handshake (default: 5000)\n"
+    "      --match-ms=N   its time to take in each match line, given to\n"
+    "                     the match's first go on top of its own (default: 5000)\n"
     "      --go-ms=N      its time to answer each go (default: 1000)\n"
+    "      --budget-ms=N  its time for all the goes of one match, or it\n"
+    "                     forfeits the match (default: 60000)\n"
     "      --quit-ms=N    its time to exit after quit, or it is killed\n"
     "                     (default: 1000)\n"
     "  -h, --help         show this help and exit\n"
@@ -79,6 +85,10 @@ const char USAGE[] =
     "program forfeited 3 matches of a pairing in a row (that pairing stops;\n"
     "the others are played and shown) or the one match of a replay.\n";
 
+// No run can play a hand of a recorded file past those read.
+static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS,
+              "a recorded file is read as far as a match can play");
+
 enum LongOnly {
     OptionRounds = 256,
     OptionGames,
@@ -91,6 +101,8 @@ enum LongOnly {
     OptionQuitMs,
     OptionShard,
     OptionMerge,
+    OptionMatchMs,
+    OptionBudgetMs,
 };
 
 // The index of `text` among `names`, for an option that takes one word.
@@ -131,6 +143,8 @@ static const struct option LONG_OPTIONS[] = {
     {"handshake-ms", required_argument, nullptr, OptionHandshakeMs},
     {"go-ms", required_argument, nullptr, OptionGoMs},
     {"quit-ms", required_argument, nullptr, OptionQuitMs},
+    {"match-ms", required_argument, nullptr, OptionMatchMs},
+    {"budget-ms", required_argument, nullptr, OptionBudgetMs},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -256,9 +270,13 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             break;
         case OptionHandshakeMs:
         case OptionGoMs:
-        case OptionQuitMs: {
+        case OptionQuitMs:
+        case OptionMatchMs:
+        case OptionBudgetMs: {
             const char *name = option == OptionHandshakeMs ? "--handshake-ms: "
                                : option == OptionGoMs      ? "--go-ms: "
+                               : option == OptionMatchMs   ? "--match-ms: "
+                               : option == OptionBudgetMs  ? "--budget-ms: "
                                                            : "--quit-ms: ";
             if (!parseCount(optarg, 1, MAX_LIMIT_MS, &value)) {
                 *error = name + quoted(optarg) + " is not a time in milliseconds from 1 to 600000";
@@ -266,6 +284,8 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             }
             int32_t *limit = option == OptionHandshakeMs ? &options->limits.handshakeMs
                              : option == OptionGoMs      ? &options->limits.goMs
+                             : option == OptionMatchMs   ? &options->limits.matchMs
+                             : option == OptionBudgetMs  ? &options->limits.budgetMs
                                                          : &options->limits.quitMs;
             *limit = static_cast<int32_t>(value);
             break;

@@ -54,6 +54,9 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const 
 {
     const MatchSums &sums = tally.matchSums;
     const bool fit = f.fitApplies && f.fit.valid;
+    // Every match forfeited: no figure at all, rather than zeros.
+    const bool played = tally.matches > 0;
+    const auto figure = [played](double value) { return played ? value : NAN; };
     DataRow row = pairingNames(plan, tally);
     const DataRow figures = {
         countField("seed", plan.seed),
@@ -72,22 +75,22 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const 
         textField("spread", spreadName(f.winRate.spread)),
         numberField("p_value_of_one_half", tally.games > 0 ? f.winRate.pValueOfOneHalf : NAN),
         numberField("p_value_adjusted", tally.games > 0 ? f.adjustedPValue : NAN),
-        textField("verdict", verdictName(f.verdict)),
-        textField("verdict_unadjusted", verdictName(f.unadjustedVerdict)),
+        textField("verdict", played ? verdictName(f.verdict) : "not played"),
+        textField("verdict_unadjusted", played ? verdictName(f.unadjustedVerdict) : "not played"),
         countField("match_wins_squared", sums.winsSquared),
         countField("match_wins_times_games", sums.winsTimesGames),
         countField("match_games_squared", sums.gamesSquared),
-        numberField("round_wins_mean", f.meanRoundWins),
-        numberField("round_wins_sd", f.sdRoundWins),
+        numberField("round_wins_mean", figure(f.meanRoundWins)),
+        numberField("round_wins_sd", figure(f.sdRoundWins)),
         listField("round_wins_histogram", asList(tally.roundsWithWins)),
-        numberField("attempts_per_game", f.attemptsPerGame),
+        numberField("attempts_per_game", figure(f.attemptsPerGame)),
         textField("enemy_hands_counted", f.countsDecisiveOnly ? "decisive attempts" : "every attempt"),
         countField("enemy_rock", tally.enemyHands[Rock]),
         countField("enemy_scissors", tally.enemyHands[Scissors]),
         countField("enemy_paper", tally.enemyHands[Paper]),
-        numberField("enemy_rock_share", f.handShares[Rock]),
-        numberField("enemy_scissors_share", f.handShares[Scissors]),
-        numberField("enemy_paper_share", f.handShares[Paper]),
+        numberField("enemy_rock_share", figure(f.handShares[Rock])),
+        numberField("enemy_scissors_share", figure(f.handShares[Scissors])),
+        numberField("enemy_paper_share", figure(f.handShares[Paper])),
         textField("check_classes", fit ? classesText(f.fit) : ""),
         numberField("check_chi_square", fit ? f.fit.statistic : NAN),
         numberField("check_degrees_of_freedom", fit ? f.fit.degreesOfFreedom : NAN),

@@ -28,6 +28,9 @@ static const size_t BLOCKS_AHEAD_PER_WORKER = 32;
 // bytes of them are drawn once a block of matches and shared, the rest
 // drawn again by each pairing.
 static const int64_t MAX_SHARED_WEIGHTS = 32 << 20;
+// When every match's rounds are kept, a block holds at most this many, so
+// that the memory kept stays the same whatever the number of matches.
+static const int64_t MAX_KEPT_MATCHES_PER_BLOCK = 256;
 
 namespace {
 
@@ -54,7 +57,14 @@ struct alignas(64) BlockResult {
 // the strategy programs.
 struct SharedRun {
     const RunPlan *plan;
-    std::vector<Block> blocks;
+    // The blocks, pairing by pairing, each pairing's in the order of its
+    // matches from the first of the plan's part to before its end: worked
+    // out from an index, never listed.
+    int64_t firstMatch = 0;
+    int64_t endMatch = 0;
+    int64_t matchesPerBlock = 1;
+    size_t blocksPerPairing = 1;
+    size_t blockCount = 0;
     bool keepMatches;
     std::vector<BlockResult> window;  // block i in slot i % window.size()
     std::atomic<size_t> nextBlock{0};
@@ -69,8 +79,7 @@ struct SharedRun {
     // range of matches drawn by the first worker to need it; empty when
     // there are too many to keep.
     std::vector<uint8_t> weights;
-    int64_t matchesPerBlock = 0;
-    std::unique_ptr<std::once_flag[]> weightsDrawn;
+    std::unique_ptr<std::once_flag[]> weightsDrawn;  // a block's, by its place in its pairing
 };
 
 // A worker's own seat for each strategy, by side and index: its own copy
@@ -88,6 +97,13 @@ struct WorkerSeats {
     }
 };
 
+Block blockAt(const SharedRun &run, size_t index)
+{
+    const size_t pairing = index / run.blocksPerPairing;
+    const int64_t first = run.firstMatch + static_cast<int64_t>(index % run.blocksPerPairing) * run.matchesPerBlock;
+    return {pairing, first, std::min(run.matchesPerBlock, run.endMatch - first)};
+}
+
 }  // namespace
 
 // Which program failed the match that ended at `attempt`, and why; the
@@ -98,10 +114,31 @@ static std::string forfeitOf(Seat *enemy, Seat *player, int64_t match, uint32_t 
     Seat *failed = !enemy->failure().empty() ? enemy : player;
     const std::string failure = failed->failure();
     const std::string reason = failure.empty() ? "failed" : failure;
+    const bool atStart = failed->failedAtStart();
     failed->abandon();
     const std::string which = match < 0 ? "the match" : "match " + std::to_string(match);
-    return failed->contender().label() + " forfeited " + which + " (clock second " + std::to_string(second) +
-           ") at attempt " + std::to_string(attempt) + ": " + reason;
+    const std::string when = " (clock second " + std::to_string(second) + ")";
+    if (atStart)
+        return failed->contender().label() + " failed to start for " + which + when + ": " + reason;
+    return failed->contender().label() + " forfeited " + which + when + " at attempt " + std::to_string(attempt) +
+           ": " + reason;
+}
+
+// The match's attempts, or, when a program wrote what nothing asked for
+// after its last answer, that attempt as the one it failed at.
+static int32_t endMatch(Seat *enemy, Seat *player, const RoundResult *rounds, int32_t roundCount)
+{
+    const bool enemyQuiet = enemy->endMatch();
+    const bool playerQuiet = player->endMatch();
+    if (enemyQuiet && playerQuiet)
+        return 0;
+    // Both may have; the one not charged with the match starts afresh too.
+    if (!enemyQuiet && !playerQuiet)
+        player->abandon();
+    int32_t attempts = 0;
+    for (int32_t round = 0; round < roundCount; ++round)
+        attempts += rounds[round].attempts;
+    return attempts;
 }
 
 // The shared weights of the block's matches, drawn now if need be; null
@@ -112,7 +149,7 @@ static const uint8_t *blockWeights(SharedRun *run, const Block &block)
         return nullptr;
     const RunPlan &plan = *run->plan;
     const size_t resamples = static_cast<size_t>(plan.resamples);
-    std::call_once(run->weightsDrawn[static_cast<size_t>(block.firstMatch / run->matchesPerBlock)], [&] {
+    std::call_once(run->weightsDrawn[static_cast<size_t>((block.firstMatch - run->firstMatch) / run->matchesPerBlock)], [&] {
         for (int64_t match = block.firstMatch; match < block.firstMatch + block.matchCount; ++match)
             poissonWeights(bootstrapSeed(plan.seed), match, plan.resamples,
                            &run->weights[static_cast<size_t>(match) * resamples]);
@@ -149,7 +186,9 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        const int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        if (forfeitAttempt == 0)
+            forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.rounds);
         if (forfeitAttempt != 0) {
             result->forfeits[static_cast<size_t>(played)] =
                 forfeitOf(enemySeat, playerSeat, match, second, forfeitAttempt);
@@ -185,14 +224,14 @@ static void work(SharedRun *run)
     const size_t windowSize = run->window.size();
     for (;;) {
         const size_t index = run->nextBlock.fetch_add(1);
-        if (index >= run->blocks.size())
+        if (index >= run->blockCount)
             break;
         BlockResult *result = &run->window[index % windowSize];
         {
             std::unique_lock<std::mutex> held(run->lock);
             run->slotFree.wait(held, [&] { return index < run->gathered + windowSize; });
         }
-        playBlock(run, run->blocks[index], result, &seats);
+        playBlock(run, blockAt(*run, index), result, &seats);
         {
             std::lock_guard<std::mutex> held(run->lock);
             result->done = true;
@@ -216,7 +255,9 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
             const Strategy enemy = enemySeat.strategy();
             const Strategy player = playerSeat.strategy();
             std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
-            const int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            if (attempt == 0)
+                attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
             pairings.push_back(rounds);
         }
@@ -262,22 +303,23 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     run.plan = &plan;
     run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
-    const int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, plan.matches / (BLOCKS_PER_WORKER * jobs));
+    const int64_t matches = endMatchOf(plan) - firstMatchOf(plan);
+    int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, matches / (BLOCKS_PER_WORKER * jobs));
+    if (run.keepMatches)
+        perBlock = std::min(perBlock, MAX_KEPT_MATCHES_PER_BLOCK);
     const size_t pairings = plan.enemies.size() * plan.players.size();
-    const int64_t firstMatch = firstMatchOf(plan);
-    const int64_t endMatch = endMatchOf(plan);
-    for (size_t pairing = 0; pairing < pairings; ++pairing) {
-        for (int64_t first = firstMatch; first < endMatch; first += perBlock)
-            run.blocks.push_back({pairing, first, std::min(perBlock, endMatch - first)});
-    }
-    run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
+    run.firstMatch = firstMatchOf(plan);
+    run.endMatch = endMatchOf(plan);
     run.matchesPerBlock = perBlock;
+    run.blocksPerPairing = static_cast<size_t>((run.endMatch - run.firstMatch + perBlock - 1) / perBlock);
+    run.blockCount = pairings * run.blocksPerPairing;
+    run.window.resize(BLOCKS_AHEAD_PER_WORKER * static_cast<size_t>(jobs));
     // A single pairing has nobody to share its weights with.
     const bool shareWeights = plan.resamples > 0 && pairings > 1 && !run.keepMatches &&
                               plan.matches * plan.resamples <= MAX_SHARED_WEIGHTS;
     if (shareWeights) {
         run.weights.resize(static_cast<size_t>(plan.matches * plan.resamples));
-        run.weightsDrawn.reset(new std::once_flag[static_cast<size_t>((plan.matches + perBlock - 1) / perBlock)]);
+        run.weightsDrawn.reset(new std::once_flag[run.blocksPerPairing]);
     }
     run.stopped.reset(new std::atomic<bool>[pairings]);
     for (size_t pairing = 0; pairing < pairings; ++pairing)
@@ -297,17 +339,17 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     // The blocks are gathered in their order whatever order they were
     // played in, so the figures (exact integer sums) and the listener's
     // matches come out the same for any number of workers.
-    const int64_t total = static_cast<int64_t>(pairings) * (endMatch - firstMatch);
+    const int64_t total = static_cast<int64_t>(pairings) * matches;
     std::vector<int> forfeitsInARow(pairings, 0);
     int64_t done = 0;
     const size_t rounds = static_cast<size_t>(plan.rounds);
-    for (size_t index = 0; index < run.blocks.size(); ++index) {
+    for (size_t index = 0; index < run.blockCount; ++index) {
         BlockResult *result = &run.window[index % run.window.size()];
         {
             std::unique_lock<std::mutex> held(run.lock);
             run.blockDone.wait(held, [&] { return result->done; });
         }
-        const Block &block = run.blocks[index];
+        const Block block = blockAt(run, index);
         PairingTally *tally = &tallies[block.pairing];
         if (run.keepMatches) {
             // A block is cut short only after a stop, so the gatherer has

@@ -133,12 +133,16 @@ class ForfeitTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 3, result.stderr)
                 row = csv_rows(result.stdout)[0]
                 self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
-                self.assertTrue(row["last_forfeit"].endswith(") at attempt %d: %s" % (attempt, reason)),
-                                row["last_forfeit"])
+                # A file that cannot even be loaded fails the program's start.
+                where = "): " if reason.startswith("exited") else ") at attempt %d: " % attempt
+                self.assertTrue(row["last_forfeit"].endswith(where + reason), row["last_forfeit"])
                 errors = result.stderr.decode().splitlines()
                 relayed = error_line.format(command=program[len("command:"):])
-                # Once for each of the three fresh copies.
-                self.assertEqual(sum(1 for line in errors if line.startswith(relayed)), 3, errors)
+                # The same line from each of the three fresh copies: shown
+                # once, and then counted.
+                shown = [n for n, line in enumerate(errors) if line.startswith(relayed)]
+                self.assertEqual(len(shown), 1, errors)
+                self.assertTrue(errors[shown[0] + 1].endswith(": (the same line 2 more times)"), errors)
 
 
 class ReplayTest(unittest.TestCase):

@@ -67,6 +67,12 @@ class PipedTest(unittest.TestCase):
             "janken-utf8: cannot run '%s': No such file or directory\n" % os.path.join(alone, "janken"),
         )
 
+    def test_a_closed_output_is_reported(self):
+        result = subprocess.run([LAUNCHER], input=b"1\n", stderr=subprocess.PIPE,
+                                preexec_fn=lambda: os.close(1), timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"janken-utf8: standard output could not be written: Bad file descriptor\n")
+
     def test_command_line(self):
         cases = {
             "--help": (0, b"usage: janken-utf8\n"),

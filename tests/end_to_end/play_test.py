@@ -190,6 +190,23 @@ class PipedSessionTest(unittest.TestCase):
         self.assertIn("q stops: \njanken-play: the input ended before the session did; it ends here.\n",
                       result.stdout.decode())
 
+    def test_a_closed_output_is_reported_and_the_record_holds_hands_alone(self):
+        with tempfile.TemporaryDirectory() as directory:
+            record = os.path.join(directory, "r.txt")
+            result = subprocess.run([JANKEN_PLAY, "--record", record, "--rounds", "1", "--games", "2"],
+                                    input=b"1" + b"r" * 200, stderr=subprocess.PIPE,
+                                    preexec_fn=lambda: os.close(1), timeout=60)
+            with open(record) as kept:
+                lines = kept.read().splitlines()
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertTrue(lines[0].startswith("# janken-play record: enemy 1 random"), lines)
+        # Comments above and below, and between them nothing but the hands.
+        hands = [line for line in lines if not line.startswith("#")]
+        self.assertTrue(hands)
+        self.assertEqual(hands, ["r"] * len(hands))
+        at = [n for n, line in enumerate(lines) if not line.startswith("#")]
+        self.assertEqual(at, list(range(at[0], at[0] + len(at))))
+
     def test_help_and_version(self):
         result = play(b"", "--help")
         self.assertEqual(result.returncode, 0)

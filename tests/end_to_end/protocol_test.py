@@ -7,11 +7,14 @@ import csv
 import io
 import json
 import os
+import re
+import resource
 import shlex
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import uuid
@@ -77,6 +80,7 @@ class MisbehaviourTest(unittest.TestCase):
     # handshake before the first).
     CASES = [
         ("wrong-word", "answered 'rock' to go, not R, S or P", 5),
+        ("two-answers", "wrote 'P' when nothing was asked of it", 5),
         ("no-answer", "gave no answer within 500 ms of go", 5),
         ("huge-line", "wrote a line longer than 1 KiB", 5),
         ("binary", "answered '\\x00\\xFF\\x1B[2J' to go, not R, S or P", 5),
@@ -86,6 +90,7 @@ class MisbehaviourTest(unittest.TestCase):
         ("child-holds-pipe", "exited with status 0", 5),
         ("bad-handshake", "answered 'hello there' to the handshake, not 'janken 1 NAME'", 1),
         ("wrong-version", "speaks protocol version '2', not 1", 1),
+        ("spaced-name", "gave a name with a space in its handshake, 'my bot': a name has no spaces", 1),
         ("slow-handshake", "gave no answer within 500 ms of the handshake", 1),
     ]
 
@@ -103,16 +108,48 @@ class MisbehaviourTest(unittest.TestCase):
                     # Every match misbehaves, so the third ends the pairing,
                     # and the other pairing is still played.
                     self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
-                    self.assertIn("forfeited match 2 (clock second ", row["last_forfeit"])
-                    self.assertTrue(row["last_forfeit"].endswith(") at attempt %d: %s" % (attempt, reason)),
-                                    row["last_forfeit"])
+                    if attempt == 1:
+                        # No match had begun.
+                        self.assertIn(" failed to start for match 2 (clock second ", row["last_forfeit"])
+                        self.assertTrue(row["last_forfeit"].endswith("): " + reason), row["last_forfeit"])
+                    else:
+                        self.assertIn("forfeited match 2 (clock second ", row["last_forfeit"])
+                        self.assertTrue(row["last_forfeit"].endswith(") at attempt %d: %s" % (attempt, reason)),
+                                        row["last_forfeit"])
                 stops = [line for line in result.stderr.decode().splitlines()
                          if line.startswith("janken-stats: ")]
-                self.assertEqual(len(stops), 2, result.stderr)
-                for stop in stops:
-                    self.assertIn("stopped after 3 forfeits in a row", stop)
-                    self.assertTrue(stop.endswith(reason), stop)
+                if attempt == 1:
+                    # Three starts for the whole run, and one line.
+                    self.assertEqual(len(stops), 1, result.stderr)
+                    self.assertIn(" did not start in 3 tries and was given up for the run: " + reason, stops[0])
+                else:
+                    self.assertEqual(len(stops), 2, result.stderr)
+                    for stop in stops:
+                        self.assertIn("stopped after 3 forfeits in a row", stop)
+                        self.assertTrue(stop.endswith(reason), stop)
                 assert_none_left(self, marker)
+
+    def test_the_match_line_and_the_whole_match_have_limits_of_their_own(self):
+        # The mode, the limits beside LIMITS, and the reason, or None when
+        # the match is played.
+        cases = [
+            ("slow-match", [], None),
+            ("slow-match", ["--match-ms", "100"],
+             "at attempt 1: gave no answer within 100 ms and 500 ms of the match line and its first go"),
+            ("slow-goes", ["--budget-ms", "1000"], "used up its 1 s for the goes of the match"),
+        ]
+        for mode, limits, reason in cases:
+            with self.subTest(mode=mode, limits=limits):
+                result = stats("-e", "scissors", "-p", misbehaving(mode, "none"), "-m", "1", "-s", "9", "-f", "csv",
+                               *LIMITS, *limits)
+                row = csv_rows(result.stdout)[0]
+                if reason is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual((row["matches"], row["forfeits"]), ("1", "0"))
+                else:
+                    self.assertEqual(result.returncode, 3, result.stderr)
+                    self.assertEqual(row["forfeits"], "1")
+                    self.assertTrue(row["last_forfeit"].endswith(reason), row["last_forfeit"])
 
     def test_a_fresh_program_after_a_forfeit_plays_the_rest(self):
         marker = "marker-" + uuid.uuid4().hex
@@ -131,6 +168,43 @@ class MisbehaviourTest(unittest.TestCase):
             # Scissors loses every game to the program's rock.
             self.assertEqual(row["round_player_wins"], " ".join(["30"] * 10))
         assert_none_left(self, marker)
+
+    def test_an_answer_nobody_asked_for_forfeits_the_same_matches_for_any_jobs(self):
+        # A third of the matches, by their seed, get a second answer.
+        program = misbehaving("two-answers", "none", "seed:3")
+        outputs = {}
+        for jobs in ("1", "4", "15"):
+            result = stats("-e", "scissors,paper", "-p", program, "-m", "40", "-s", "21", "--jobs", jobs, "-f", "csv",
+                           "--per-match", *LIMITS)
+            self.assertIn(result.returncode, (0, 3), result.stderr)
+            outputs[jobs] = result.stdout
+        self.assertEqual(outputs["4"], outputs["1"])
+        self.assertEqual(outputs["15"], outputs["1"])
+        rows = csv_rows(outputs["1"])
+        forfeits = [row["forfeit"] for row in rows if row["forfeit"]]
+        self.assertGreater(len(forfeits), 3)
+        self.assertGreater(len(rows) - len(forfeits), 3)
+        for forfeit in forfeits:
+            self.assertTrue(forfeit.endswith(" at attempt 5: wrote 'P' when nothing was asked of it"), forfeit)
+        for row in rows:
+            if not row["forfeit"]:
+                # Rock to the end: the P was never taken for a hand.
+                won = "round_player_wins" if row["enemy"] == "scissors" else "round_enemy_wins"
+                self.assertEqual(row[won], " ".join(["30"] * 10), row)
+
+    def test_a_pairing_with_every_match_forfeited_fails_the_run_without_three_in_a_row(self):
+        program = misbehaving("exit", "none")
+        result = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "-f", "csv", *LIMITS)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        row = csv_rows(result.stdout)[0]
+        self.assertEqual((row["matches"], row["forfeits"], row["stopped"], row["verdict"]),
+                         ("0", "2", "no", "not played"))
+        self.assertEqual((row["win_rate"], row["round_wins_mean"], row["enemy_rock_share"]), ("", "", ""))
+        self.assertRegex(result.stderr.decode(), r"^janken-stats: scissors against misbehaving-exit: no match was "
+                                                 r"played, every one forfeited; the last: .* exited with status 4\n$")
+        table = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "-f", "table", *LIMITS)
+        self.assertEqual(table.returncode, 3)
+        self.assertRegex(table.stdout.decode(), r"\nscissors +not played\n")
 
     def test_the_table_lists_the_forfeits_and_counts_them_in_no_figure(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -163,6 +237,41 @@ class MisbehaviourTest(unittest.TestCase):
         self.assertTrue(all(len(line) <= len(prefix) + 1024 for line in lines))
         self.assertEqual(sum(1 for line in lines if line.startswith(prefix + "flood ")), attempts)
 
+    def test_daemons_that_programs_leave_end_with_the_run(self):
+        marker = "marker-" + uuid.uuid4().hex
+        result = stats("-e", "scissors", "-p", misbehaving("daemon", marker), "-m", "3", "-s", "9", "--jobs", "1",
+                       "-f", "csv", *LIMITS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(csv_rows(result.stdout)[0]["matches"], "3")
+        assert_none_left(self, marker)
+
+    def test_a_standard_error_nobody_reads_holds_up_no_game(self):
+        bench = subprocess.Popen(
+            [JANKEN_STATS, "-e", "scissors", "-p", misbehaving("stderr-flood", "none"), "-m", "2", "-s", "9",
+             "--jobs", "1", "-f", "csv", *LIMITS], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        watchdog = threading.Timer(120, bench.kill)
+        watchdog.start()
+        try:
+            # The figures come while standard error is still unread.
+            output = bench.stdout.readline() + bench.stdout.readline()
+            errors = bench.stderr.read().decode()
+            bench.wait()
+        finally:
+            watchdog.cancel()
+            bench.stdout.close()
+            bench.stderr.close()
+        self.assertEqual(bench.returncode, 0, errors[-2000:])
+        row = csv_rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
+        lines = errors.splitlines()
+        notice = re.fullmatch(r"janken-stats: (\d+) lines that strategy programs wrote to standard error were "
+                              r"dropped: standard error was not taking them", lines[-1])
+        self.assertIsNotNone(notice, lines[-1])
+        relayed = sum(1 for line in lines if line.startswith("misbehaving-stderr-flood: "))
+        # Each go: 200 short lines and one of some 3000 characters, in 3 pieces.
+        self.assertEqual(relayed + int(notice.group(1)), 203 * int(row["attempts"]))
+        self.assertGreater(int(notice.group(1)), 0)
+
     def test_a_program_that_stays_after_quit_is_killed_and_named(self):
         marker = "marker-" + uuid.uuid4().hex
         result = stats("-e", "scissors", "-p", misbehaving("no-exit-after-quit", marker), "-m", "2", "-s", "9",
@@ -173,15 +282,29 @@ class MisbehaviourTest(unittest.TestCase):
                          "and was killed\n")
         assert_none_left(self, marker)
 
-    def test_a_program_that_cannot_be_run_forfeits_at_its_handshake(self):
-        result = stats("-e", "rock", "-p", "command:/nonexistent/strategy", "-m", "4", "-s", "9", "-f", "csv")
+    def test_a_program_that_cannot_be_run_is_tried_three_times_for_the_run_and_told_once(self):
+        marker = "1000.%d" % uuid.uuid4().int
+        # A shell that says so and exits, and, beside it, a program that plays.
+        result = stats("-e", "all", "-p", "command:/nonexistent/strategy " + marker, "-p", "rock", "-m", "40", "-s",
+                       "9", "--jobs", "15", "-f", "csv")
         self.assertEqual(result.returncode, 3)
-        row = csv_rows(result.stdout)[0]
-        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 127"), row)
-        errors = result.stderr.decode()
-        # The shell's own word, relayed with the command's name in front.
-        self.assertRegex(errors, r"(?m)^/nonexistent/strategy: .*not found$")
-        self.assertIn("stopped after 3 forfeits in a row", errors)
+        rows = csv_rows(result.stdout)
+        self.assertEqual(len(rows), 2 * 18)  # every enemy against the two players
+        for row in rows:
+            if row["player"] == "rock":
+                self.assertEqual(row["matches"], "40")
+                continue
+            self.assertEqual((row["matches"], row["stopped"]), ("0", "yes"), row)
+            self.assertRegex(row["last_forfeit"], r" failed to start for match \d+ \(clock second \d+\): "
+                                                  r"exited with status 127$")
+        # The shell's own word, relayed with the command's name in front,
+        # once for the three tries, and one line of the bench's.
+        lines = result.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 3, lines)
+        self.assertRegex(lines[0], r"^/nonexistent/strategy %s: .*not found$" % marker)
+        self.assertEqual(lines[1], "/nonexistent/strategy %s: (the same line 2 more times)" % marker)
+        self.assertEqual(lines[2], "janken-stats: command:/nonexistent/strategy %s did not start in 3 tries and was "
+                                   "given up for the run: exited with status 127" % marker)
 
 
 class RockProgramTest(unittest.TestCase):
@@ -249,34 +372,69 @@ class NamesTest(unittest.TestCase):
 
 
 class InterruptTest(unittest.TestCase):
-    def interrupt(self, send):
+    def interrupt(self, send, per_match=False, mode="stubborn", running=4):
         marker = "marker-" + uuid.uuid4().hex
         bench = subprocess.Popen(
-            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving("stubborn", marker), "-m", "100000",
-             "--jobs", "4", "-f", "csv"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+            [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving(mode, marker), "-m",
+             "1000" if per_match else "100000", "--jobs", "4", "-f", "csv", *(["--per-match"] if per_match else [])],
+            stdout=subprocess.PIPE if per_match else subprocess.DEVNULL, stderr=subprocess.PIPE,
+            start_new_session=True, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
         try:
             deadline = time.monotonic() + 30
-            while len(processes_with(marker)) < 4 and time.monotonic() < deadline:
+            while len(processes_with(marker)) < running and time.monotonic() < deadline:
                 time.sleep(0.05)
-            self.assertEqual(len(processes_with(marker)), 4, "the programs never all started")
-            send(bench.pid)
+            self.assertGreaterEqual(len(processes_with(marker)), running, "the programs never all started")
+            send(bench)
             bench.wait(timeout=30)
         finally:
             if bench.poll() is None:
                 bench.kill()
                 bench.wait()
             bench.stderr.close()
+            if bench.stdout is not None:
+                bench.stdout.close()
         assert_none_left(self, marker)
         return bench.returncode
 
     def test_ctrl_c_at_the_terminal_ends_every_program(self):
         # The terminal signals the foreground group, which the programs,
         # in groups of their own, are not in.
-        self.assertEqual(self.interrupt(lambda pid: os.killpg(pid, signal.SIGINT)), -signal.SIGINT)
+        self.assertEqual(self.interrupt(lambda bench: os.killpg(bench.pid, signal.SIGINT)), -signal.SIGINT)
 
-    def test_sigterm_ends_every_program(self):
-        self.assertEqual(self.interrupt(lambda pid: os.kill(pid, signal.SIGTERM)), -signal.SIGTERM)
+    def test_each_ending_signal_ends_every_program(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=number):
+                self.assertEqual(self.interrupt(lambda bench: bench.send_signal(number)), -number)
+
+    def test_an_interrupt_ends_the_daemons_that_programs_left(self):
+        # Four copies, each with a daemon of the match under way.
+        ended = self.interrupt(lambda bench: bench.send_signal(signal.SIGTERM), mode="daemon", running=8)
+        self.assertEqual(ended, -signal.SIGTERM)
+
+    def test_output_into_a_closed_pipe_ends_every_program(self):
+        # As `| head -1` does: one line read, and the pipe closed.
+        def read_a_line_and_close(bench):
+            bench.stdout.readline()
+            bench.stdout.close()
+        self.assertEqual(self.interrupt(read_a_line_and_close, per_match=True), -signal.SIGPIPE)
+
+    def test_a_signal_while_programs_are_starting_leaves_none_behind(self):
+        # Fifteen workers start their copies at once; the signal falls at a
+        # different moment of their start-up each time.
+        for step in range(12):
+            marker = "1000.%d" % uuid.uuid4().int
+            bench = subprocess.Popen(
+                [JANKEN_STATS, "-e", "all", "-p", "command:sleep " + marker, "--jobs", "15", "-f", "csv"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(0.0025 * step)
+                bench.send_signal(signal.SIGTERM)
+                bench.wait(timeout=30)
+            finally:
+                if bench.poll() is None:
+                    bench.kill()
+                    bench.wait()
+            assert_none_left(self, marker)
 
 
 class ReplayTest(unittest.TestCase):
@@ -347,6 +505,10 @@ class CommandLineTest(unittest.TestCase):
                            "(see --help)\n"),
         (["--quit-ms", "600001"], "janken-stats: --quit-ms: '600001' is not a time in milliseconds from 1 to "
                                   "600000 (see --help)\n"),
+        (["--match-ms", "x"], "janken-stats: --match-ms: 'x' is not a time in milliseconds from 1 to 600000 "
+                              "(see --help)\n"),
+        (["--budget-ms", "0"], "janken-stats: --budget-ms: '0' is not a time in milliseconds from 1 to 600000 "
+                               "(see --help)\n"),
     ]
 
     def test_bad_programs_and_limits_are_refused(self):

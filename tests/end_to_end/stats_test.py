@@ -117,6 +117,24 @@ class PerMatchTest(unittest.TestCase):
             [int(line.split("：")[1]) for line in janken_report_lines(int(row["second"]), 3)],
             [int(w) for w in row["round_enemy_wins"].split()])
 
+    def test_memory_stays_the_same_whatever_the_number_of_matches(self):
+        # A sanitized build keeps what was freed for a while: not here.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "quarantine_size_mb=0",
+                                      "thread_local_quarantine_size_kb=0"]))
+
+        def peak_kib(matches):
+            bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "random", "--matches", str(matches), "-s", "3",
+                                      "--per-match", "-f", "csv", "--jobs", "1"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     env=dict(os.environ, ASAN_OPTIONS=asan))
+            _, status, usage = os.wait4(bench.pid, 0)
+            bench.returncode = os.waitstatus_to_exitcode(status)
+            self.assertEqual(bench.returncode, 0)
+            return usage.ru_maxrss
+        # Forty times the matches: every match kept would take some 100 MiB.
+        small, large = peak_kib(10000), peak_kib(400000)
+        self.assertLess(large - small, 16 * 1024, (small, large))
+
     def test_json_rows_are_the_csv_rows(self):
         arguments = ["--seed", "9", "--matches", "4", "-e", "markov", "-p", "rotate,biased", "--per-match"]
         rows = csv_rows(stats(*arguments, "-f", "csv").stdout)
@@ -455,6 +473,9 @@ class JobsTest(unittest.TestCase):
         "csv": ["--seed", "13", "-e", "4,rock", "-p", "all", "--matches", "21", "-f", "csv"],
         "per-match": ["--seed", "14", "-e", "3,rock", "-p", "rock,switch", "--matches", "45",
                       "--per-match", "-f", "json"],
+        # Enough matches that a block of kept matches is cut at its largest.
+        "many per-match": ["--seed", "15", "-e", "3", "-p", "switch", "--matches", "5000", "--per-match",
+                           "-f", "csv"],
     }
 
     def test_output_is_the_same_for_any_number_of_workers(self):
@@ -504,12 +525,74 @@ class CommandLineErrorTest(unittest.TestCase):
         self.assertIn(b"--adjust=HOW", stats("--help").stdout)
         self.assertRegex(stats("--version").stdout.decode(), r"^janken-stats \d+\.\d+\.\d+\n$")
 
+    def test_a_closed_standard_stream_is_no_file_of_the_run(self):
+        # As `>&-` and `2>&-` leave them: the picture's file must not take
+        # the number, and output lost is reported as lost.
+        with tempfile.TemporaryDirectory() as directory:
+            picture = os.path.join(directory, "x.svg")
+            for closed in (1, 2):
+                with self.subTest(closed=closed):
+                    result = subprocess.run(
+                        [JANKEN_STATS, "-m", "3", "-e", "rock", "-p", "command:sh -c 'exit 3'", "-s", "4",
+                         "--svg", picture], stdout=subprocess.PIPE if closed == 2 else None,
+                        stderr=subprocess.PIPE if closed == 1 else None,
+                        preexec_fn=lambda: os.close(closed), timeout=60)
+                    if closed == 1:
+                        self.assertEqual(result.returncode, 1)
+                        self.assertIn(b"janken-stats: the output could not be written: Bad file descriptor\n",
+                                      result.stderr)
+                    else:
+                        self.assertEqual(result.returncode, 3)
+                        self.assertIn(b"enemy,enemy_command,player,", result.stdout)
+                    with open(picture, "rb") as svg:
+                        text = svg.read()
+                    ElementTree.fromstring(text)
+                    self.assertNotIn(b"enemy,player", text)
+                    self.assertNotIn(b"stopped after", text)
+
     def test_unwritable_output_is_reported(self):
         with open("/dev/full", "wb") as full:
             result = subprocess.run([JANKEN_STATS, "--matches", "5"], stdout=full,
                                     stderr=subprocess.PIPE, timeout=60)
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"could not be written: No space left on device", result.stderr)
+
+    def test_a_recorded_file_is_read_as_far_as_a_match_can_play(self):
+        # 100 rounds of 100 games of at most 1000 attempts: the hands past
+        # ten million are never played, and not read.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "long")
+            with open(path, "w") as file:
+                file.write("r" * 10_000_000 + "x" + "p" * 20_000_000)
+            bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "recorded:" + path, "-m", "2", "-s", "5",
+                                      "-f", "csv"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            output, errors = bench.communicate(timeout=120)
+        self.assertEqual(bench.returncode, 0, errors)
+        rock = csv_rows(stats("-e", "1", "-p", "rock", "-m", "2", "-s", "5", "-f", "csv").stdout)[0]
+        row = csv_rows(output)[0]
+        self.assertEqual(row.pop("player"), "recorded:" + path)
+        rock.pop("player")
+        self.assertEqual(row, rock)
+
+    def test_a_recorded_pipe_that_nothing_writes_to_says_what_it_waits_for(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "hands")
+            os.mkfifo(path)
+            bench = subprocess.Popen([JANKEN_STATS, "-e", "1", "-p", "recorded:" + path, "-m", "2", "-s", "5",
+                                      "-f", "csv"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                notice = bench.stderr.readline().decode()
+                with open(path, "w") as writer:
+                    writer.write("rrr\n")
+                output, errors = bench.communicate(timeout=60)
+            finally:
+                if bench.poll() is None:
+                    bench.kill()
+                    bench.wait()
+        self.assertEqual(notice, "recorded:%s: waiting for it to open: a pipe opens once something writes to it\n"
+                         % path)
+        self.assertEqual(bench.returncode, 0, errors)
+        self.assertEqual(csv_rows(output)[0]["matches"], "2")
 
     def test_bad_recorded_files_name_the_file_line_and_column(self):
         with tempfile.TemporaryDirectory() as folder:

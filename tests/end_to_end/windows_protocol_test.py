@@ -47,8 +47,9 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(status, 3, errors)
         row = rows(output)[0]
         self.assertEqual((row["matches"], row["forfeits"], row["stopped"]), ("0", "3", "yes"))
-        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 4"), row)
-        self.assertIn("stopped after 3 forfeits in a row", errors)
+        self.assertRegex(row["last_forfeit"], r" failed to start for match \d+ \(clock second \d+\): "
+                                              r"exited with status 4$")
+        self.assertIn("did not start in 3 tries and was given up for the run: exited with status 4", errors)
 
     def test_a_program_that_never_answers_is_timed_out_and_killed(self):
         program = "command:" + os.path.basename(SILENT)
@@ -56,8 +57,7 @@ class WindowsProgramTest(unittest.TestCase):
                                        "--handshake-ms", "300")
         self.assertEqual(status, 3, errors)
         row = rows(output)[0]
-        self.assertTrue(row["last_forfeit"].endswith("at attempt 1: gave no answer within 300 ms of the handshake"),
-                        row)
+        self.assertTrue(row["last_forfeit"].endswith("): gave no answer within 300 ms of the handshake"), row)
         # Each copy was killed with its job: none is left under wine.
         left = subprocess.run(["pgrep", "-f", os.path.basename(SILENT)], stdout=subprocess.PIPE)
         self.assertEqual(left.stdout, b"")

@@ -1,8 +1,12 @@
 """A strategy program for the tests that plays rock and misbehaves in one
 way, named by its first argument, at the fifth go of each match (or, for
-"stubborn", by staying when its input ends, deaf to polite signals): or, when
+"stubborn", by staying when its input ends, deaf to polite signals; for
+"daemon", by leaving a daemon at the first go and playing on; for
+"slow-match" and "slow-goes", by taking 1 s over each match line or 50 ms
+over each go): or, when
 a second argument names a file that does not exist yet, only once (it
-creates the file). Any further argument is a marker that the tests look
+creates the file), or, when it is "seed:N", only in the matches whose seed
+N divides. Any further argument is a marker that the tests look
 for among the running processes."""
 
 import os
@@ -21,9 +25,14 @@ def say(text):
     sys.stdout.flush()
 
 
+seed = 0
+
+
 def due():
     if ONCE_FILE is None:
         return True
+    if ONCE_FILE.startswith("seed:"):
+        return seed % int(ONCE_FILE[5:]) == 0
     try:
         with open(ONCE_FILE, "x"):
             return True
@@ -31,10 +40,26 @@ def due():
         return False
 
 
+def start_daemon():
+    """A sleeper in a session of its own, twice forked, its parent gone."""
+    if os.fork() == 0:
+        os.setsid()
+        if os.fork() == 0:
+            null = os.open(os.devnull, os.O_RDWR)
+            for fd in (0, 1, 2):
+                os.dup2(null, fd)
+            os.execv(sys.executable, [sys.executable, "-c", "import time; time.sleep(30)", MARKER])
+        os._exit(0)
+    os.wait()
+
+
 def misbehave():
     out = sys.stdout.buffer
     if MODE == "wrong-word":
         say("rock")
+    elif MODE == "two-answers":
+        out.write(b"R\nP\n")
+        out.flush()
     elif MODE == "no-answer":
         time.sleep(30)
     elif MODE == "huge-line":
@@ -60,6 +85,7 @@ def misbehave():
 
 
 def main():
+    global seed
     attempt = 0
     seed_picks = False
     for line in sys.stdin:
@@ -69,6 +95,8 @@ def main():
         if words[0] == "janken":
             if MODE == "bad-handshake":
                 say("hello there")
+            elif MODE == "spaced-name":
+                say("janken 1 my bot")
             elif MODE == "wrong-version":
                 say("janken 2 misbehaving")
             elif MODE == "slow-handshake":
@@ -76,16 +104,23 @@ def main():
             else:
                 say("janken 1 misbehaving-" + MODE)
         elif words[0] == "match":
+            seed = int(words[1])
             attempt = 0
             # "some-matches": answers wrongly in every other match or so, chosen
             # by the match's seed, so forfeits come alone and in runs.
             seed_picks = MODE == "some-matches" and int(words[1]) % 2 == 0
+            if MODE == "slow-match":
+                time.sleep(1)
         elif words[0] == "go":
             attempt += 1
+            if MODE == "slow-goes":
+                time.sleep(0.05)
             if MODE == "stderr-flood":
                 sys.stderr.write(("flood %d " % attempt) + "x" * 3000 + "\n")
                 sys.stderr.write("".join("line %d\n" % i for i in range(200)))
                 sys.stderr.flush()
+            if MODE == "daemon" and attempt == 1 and due():
+                start_daemon()
             if attempt == 5 and due() and misbehave():
                 continue
             if attempt == 5 and MODE == "some-matches" and seed_picks:
