@@ -100,22 +100,8 @@ void winStayLoseShift(float distribution[HAND_COUNT], const SideHistory *self, c
 
 void markov(float distribution[HAND_COUNT], const SideHistory *seen)
 {
-    if (seen->previous == NoHand) {
-        even(distribution);
-        return;
-    }
-    const int32_t *after = seen->successors[seen->previous];
-    int32_t likely = Rock;
-    bool tied = false;
-    for (int32_t hand = Scissors; hand < HAND_COUNT; ++hand) {
-        if (after[hand] > after[likely]) {
-            likely = hand;
-            tied = false;
-        } else if (after[hand] == after[likely]) {
-            tied = true;
-        }
-    }
-    if (tied)
+    const int32_t likely = likelySuccessor(seen);
+    if (likely == NoHand)
         even(distribution);
     else
         sure(distribution, beatingHand(static_cast<Hand>(likely)));

@@ -10,6 +10,24 @@ static void clearSide(SideHistory *side)
     }
 }
 
+int32_t likelySuccessor(const SideHistory *side)
+{
+    if (side->previous == NoHand)
+        return NoHand;
+    const int32_t *after = side->successors[side->previous];
+    int32_t best = Rock;
+    bool tied = false;
+    for (int32_t hand = Scissors; hand < HAND_COUNT; ++hand) {
+        if (after[hand] > after[best]) {
+            best = hand;
+            tied = false;
+        } else if (after[hand] == after[best]) {
+            tied = true;
+        }
+    }
+    return tied ? NoHand : best;
+}
+
 void clearMatchHistory(MatchHistory *history)
 {
     history->attempts = 0;

@@ -19,6 +19,10 @@ struct MatchHistory {
     SideHistory enemy;
 };
 
+// The hand a side has most often played right after its previous hand;
+// NoHand before its first hand or on a tie for the most, none included.
+int32_t likelySuccessor(const SideHistory *side);
+
 // Empties the history, for a new match.
 void clearMatchHistory(MatchHistory *history);
 

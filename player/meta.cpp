@@ -47,26 +47,6 @@ static int32_t mostFrequent(const int32_t counts[HAND_COUNT])
     return best;
 }
 
-// The most frequent successor of a side's previous hand; NoHand on a tie,
-// none included.
-static int32_t likelySuccessor(const SideHistory *side)
-{
-    if (side->previous == NoHand)
-        return NoHand;
-    const int32_t *after = side->successors[side->previous];
-    int32_t best = Rock;
-    bool tied = false;
-    for (int32_t hand = Scissors; hand < HAND_COUNT; ++hand) {
-        if (after[hand] > after[best]) {
-            best = hand;
-            tied = false;
-        } else if (after[hand] == after[best]) {
-            tied = true;
-        }
-    }
-    return tied ? NoHand : best;
-}
-
 // ROUND[a][b]: how many steps round from hand b hand a is, (a - b) mod 3.
 static const int32_t ROUND[HAND_COUNT][HAND_COUNT] = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
 

@@ -49,6 +49,22 @@ def mix(second):
     return x
 
 
+def read_until_closed(main):
+    """What a pseudo-terminal shows until its program has closed it; the
+    descriptor is closed then."""
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(main, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(main)
+    return shown
+
+
 def csv_rows(data):
     return list(csv.DictReader(io.StringIO(data.decode("utf-8"))))
 
@@ -230,16 +246,7 @@ class TableTest(unittest.TestCase):
                     process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL)
                     # Read as it comes: the terminal holds little, and ends when the program does.
                     os.close(terminal)
-                    shown = b""
-                    while True:
-                        try:
-                            chunk = os.read(main, 65536)
-                        except OSError:
-                            break
-                        if not chunk:
-                            break
-                        shown += chunk
-                    os.close(main)
+                    shown = read_until_closed(main)
                     self.assertEqual(process.wait(timeout=60), 0)
                     text = shown.decode().replace("\r\n", "\n")
                 headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
@@ -431,16 +438,7 @@ class ProgressTest(unittest.TestCase):
             process.send_signal(signal.SIGINT)
         output, _ = process.communicate(timeout=300)
         os.close(terminal)
-        shown = b"" if not interrupt else shown
-        while True:
-            try:
-                chunk = os.read(main, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            shown += chunk
-        os.close(main)
+        shown = (b"" if not interrupt else shown) + read_until_closed(main)
         return process.returncode, output, shown
 
     def test_progress_is_one_line_at_any_width_and_erased(self):
