@@ -17,6 +17,7 @@ import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from processes import processes_with  # noqa: E402
 from pseudo_terminal import PseudoTerminal  # noqa: E402
 
 JANKEN_PLAY = os.environ["JANKEN_PLAY"]
@@ -343,20 +344,6 @@ class ReplayTest(unittest.TestCase):
                 rounds = session_rounds(session.stdout.decode())
                 self.assertEqual([r[0] for r in rounds], [1, 2, 3])
                 self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
-
-
-def processes_with(marker):
-    """The command lines of running processes that hold `marker`."""
-    found = []
-    for pid in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
-                words = cmdline.read().split(b"\0")
-        except OSError:
-            continue
-        if marker.encode() in words:
-            found.append(words)
-    return found
 
 
 class ProgramEnemyTest(unittest.TestCase):

@@ -19,6 +19,9 @@ import time
 import unittest
 import uuid
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from processes import processes_with  # noqa: E402
+
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROGRAMS = os.path.join(HERE, "programs")
@@ -40,23 +43,6 @@ def csv_rows(data):
 def misbehaving(mode, marker, once_file="-"):
     script = shlex.quote(os.path.join(PROGRAMS, "misbehaving.py"))
     return "command:%s %s %s %s %s" % (PYTHON, script, mode, shlex.quote(once_file), marker)
-
-
-def processes_with(marker):
-    """The processes whose command line holds `marker`, this test's own
-    aside."""
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
-                arguments = cmdline.read().split(b"\0")
-        except OSError:
-            continue
-        if marker.encode() in arguments:
-            found.append(int(pid))
-    return found
 
 
 def assert_none_left(case, marker):
