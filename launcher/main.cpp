@@ -64,17 +64,26 @@ static std::string jankenPath(const char *self)
     return std::string(self, static_cast<size_t>(slash - self + 1)) + "janken";
 }
 
+// 0, or 1 when the text could not be written, which it says.
+static int finishText()
+{
+    if (fflush(stdout) == 0 && ferror(stdout) == 0)
+        return 0;
+    fprintf(stderr, "janken-utf8: the output could not be written: %s\n", strerror(errno));
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
     holdClosedStandardStreams();
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
             fputs(USAGE, stdout);
-            return 0;
+            return finishText();
         }
         if (strcmp(argv[i], "-V") == 0 || strcmp(argv[i], "--version") == 0) {
             printf("janken-utf8 %s\n", JANKEN_VERSION);
-            return 0;
+            return finishText();
         }
         fprintf(stderr, "janken-utf8: unknown argument '%s' (see --help)\n", argv[i]);
         return 2;

@@ -73,9 +73,19 @@ static std::string plural(int64_t count, const char *noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// 0, or 1 when standard output could not be written, which it says.
+static int finishStandardOutput()
+{
+    if (fflush(stdout) == 0 && ferror(stdout) == 0)
+        return 0;
+    fprintf(stderr, "janken-play: the output could not be written: %s\n", strerror(errno));
+    return 1;
+}
+
+// Wrapped now for the terminal it goes to, as a handler cannot.
 static void setInterruptWords(const std::string &words)
 {
-    const std::string text = "\njanken-play: " + words + "\n";
+    const std::string text = "\n" + wrappedText("janken-play: " + words, screenColumns(stderr)) + "\n";
     setInterruptText(text.data(), text.size());
 }
 
@@ -86,10 +96,10 @@ static int run(int argc, char **argv)
     switch (parsePlayOptions(argc, argv, &options, &error)) {
     case PlayHelp:
         fputs(PLAY_USAGE, stdout);
-        return fflush(stdout) == 0 ? 0 : 1;
+        return finishStandardOutput();
     case PlayVersion:
         printf("janken-play %s\n", JANKEN_VERSION);
-        return fflush(stdout) == 0 ? 0 : 1;
+        return finishStandardOutput();
     case PlayError:
         fprintf(stderr, "janken-play: %s (see --help)\n", error.c_str());
         return 2;
@@ -167,7 +177,8 @@ static int run(int argc, char **argv)
         failed = !record->finish(ending);
         if (failed) {
             screen.endLine();
-            fprintf(stderr, "janken-play: %s could not be written\n", options.recordPath.c_str());
+            fprintf(stderr, "janken-play: --record: %s could not be written: %s\n", options.recordPath.c_str(),
+                    strerror(errno));
         } else {
             screen.print("Your hands are in %s. How every enemy would have done against them:\n",
                          options.recordPath.c_str());

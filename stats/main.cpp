@@ -112,14 +112,13 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
 }
 
 // The figures on standard output and the heat map, if asked for; 0, or 1
-// when an output could not be written, or 2 when the heat map's file could
-// not be opened.
+// when an output could not be written or the heat map's file opened.
 static int printOutputs(const StatsOptions &options, OutputFormat format, bool toTerminal, int width,
                         const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
-        return 2;
+        return 1;
     printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
@@ -203,7 +202,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
 
     // The picture's file must be writable before the run is played.
     if (!options.svgPath.empty() && !canWrite(options.svgPath))
-        return 2;
+        return 1;
     if (options.shard != 0) {
         plan.shard = options.shard;
         plan.shards = options.shards;
@@ -240,7 +239,9 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     tellDroppedErrors();
     if (status != 0)
         return status;
-    return stopped ? 3 : 0;
+    // A shard is a part of the run: its merge tells of stopped pairings,
+    // and a batch system waiting for every shard to succeed still merges.
+    return stopped && options.shard == 0 ? 3 : 0;
 }
 
 int main(int argc, char **argv)

@@ -80,10 +80,12 @@ const char USAGE[] =
     "(docs/protocol.md in the sources), and two example programs are in\n"
     "  " JANKEN_EXAMPLES_DIR "\n"
     "\n"
-    "Exit status: 0 on success, 1 when the output could not be written,\n"
-    "2 for a bad command line or a bad recorded file, 3 when a strategy\n"
-    "program forfeited 3 matches of a pairing in a row (that pairing stops;\n"
-    "the others are played and shown) or the one match of a replay.\n";
+    "Exit status: 0 on success, 1 when the output or the --svg file could not\n"
+    "be written, 2 for a bad command line, a bad recorded file or shards that\n"
+    "do not make one run, 3 when a strategy program forfeited 3 matches of a\n"
+    "pairing in a row (that pairing stops; the others are played and shown),\n"
+    "every match of a pairing, or the one match of a replay, or could not be\n"
+    "started; a shard exits 0 once written, and its merge tells.\n";
 
 // No run can play a hand of a recorded file past those read.
 static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS,

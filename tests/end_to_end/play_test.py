@@ -586,8 +586,11 @@ class TerminalSessionTest(unittest.TestCase):
                     expected = -how
                 self.assertEqual(session.finish(), expected)
                 errors = session.process.stderr.read().decode()
-                self.assertEqual(errors, "\njanken-play: interrupted; your hands are kept in %s, whose last line "
-                                 "says where the session ended.\n" % record)
+                # Wrapped between words for the 80 columns of a pipe.
+                self.assertTrue(errors.startswith("\njanken-play: ") and errors.endswith("\n"), errors)
+                self.assertEqual(" ".join(errors.split()), "janken-play: interrupted; your hands are kept in %s, "
+                                 "whose last line says where the session ended." % record)
+                self.assertTrue(all(len(line) <= 80 for line in errors.splitlines()), errors)
                 screen = session.screen.decode().replace("\r\n", "\n")
                 rounds = session_rounds(screen)
                 attempts = screen.split("Round 2\n", 1)[1].count("\nYou: ")

@@ -34,7 +34,8 @@ class ShardFixture(unittest.TestCase):
         paths = []
         for k in range(1, count + 1):
             result = stats(*run, "--shard", "%d/%d" % (k, count))
-            self.assertIn(result.returncode, (0, 3), result.stderr)
+            # Whatever its programs did: the merge tells, with status 3.
+            self.assertEqual(result.returncode, 0, result.stderr)
             paths.append(self.path("%s-%d.json" % (prefix, k)))
             with open(paths[-1], "wb") as shard:
                 shard.write(result.stdout)

@@ -555,6 +555,25 @@ class CommandLineErrorTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"could not be written: No space left on device", result.stderr)
 
+    def test_help_version_and_the_heat_map_on_an_unwritable_output_fail_with_the_reason(self):
+        # Every program's help and version, and the heat map's file: status 1
+        # and one line that says why, as for the figures themselves.
+        programs = [os.environ[name] for name in ("JANKEN_STATS", "JANKEN_PLAY", "JANKEN_UTF8")]
+        for program in programs:
+            for argument in ("--help", "--version"):
+                with self.subTest(program=os.path.basename(program), argument=argument):
+                    with open("/dev/full", "wb") as full:
+                        result = subprocess.run([program, argument], stdout=full, stderr=subprocess.PIPE,
+                                                stdin=subprocess.DEVNULL, timeout=60)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(b"could not be written: No space left on device\n", result.stderr)
+        for picture, reason in (("/nonexistent/dir/x.svg", b"No such file or directory"),
+                                ("/dev/full", b"No space left on device")):
+            with self.subTest(svg=picture):
+                result = stats("--matches", "5", "-f", "csv", "--svg", picture, check=False)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(reason, result.stderr)
+
     def test_a_recorded_file_is_read_as_far_as_a_match_can_play(self):
         # 100 rounds of 100 games of at most 1000 attempts: the hands past
         # ten million are never played, and not read.
