@@ -150,12 +150,16 @@ static int run(int argc, char **argv)
         playFieldMatch(commands.second, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
+    const bool enemyFailedAtStart = !enemyFailure.empty() && seat.failedAtStart();
     const bool enemyFinished = seat.finish();
     stopKeys();
 
     // Whatever the screen holds goes out before a message on standard error.
     screen.endLine();
-    if (!enemyFailure.empty())
+    if (!enemyFailure.empty() && enemyFailedAtStart)
+        fprintf(stderr, "janken-play: the enemy %s could not start: %s; the session ends here.\n",
+                enemy.label().c_str(), enemyFailure.c_str());
+    else if (!enemyFailure.empty())
         fprintf(stderr, "janken-play: the enemy %s failed at attempt %ld: %s; the session ends here.\n",
                 enemy.label().c_str(), static_cast<long>(failedAt), enemyFailure.c_str());
     else if (person.end() == Person::EndInputEnded)

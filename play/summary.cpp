@@ -41,16 +41,19 @@ void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits
     // The games of a round are not independent: the enemy adapts to you,
     // and you to it. The rounds are taken as the units instead.
     const int64_t units = totals->rounds.matches;
+    // Counted as the first line counts rounds: a round cut short is not full.
+    const std::string counted = plural(units, "round") + " with a decided game" +
+                                (units > totals->roundsPlayed ? ", the last cut short" : "");
     if (units < FEWEST_ROUNDS_JUDGED) {
-        out->print("Too few rounds to judge (%lld): the interval takes each round as one unit (the games of a "
+        out->print("Too few rounds to judge (%s): the interval takes each round as one unit (the games of a "
                    "round hang together, as the enemy and you adapt) and needs %lld rounds or more.\n",
-                   static_cast<long long>(units), static_cast<long long>(FEWEST_ROUNDS_JUDGED));
+                   counted.c_str(), static_cast<long long>(FEWEST_ROUNDS_JUDGED));
     } else {
         const MatchInterval figures = matchInterval(&totals->rounds);
         const Verdict verdict = verdictOf(figures.interval, games);
-        out->print("95%% interval %.1f-%.1f%%, each of the %lld rounds played one unit (the games of a round hang "
+        out->print("95%% interval %.1f-%.1f%%, each of the %s one unit (the games of a round hang "
                    "together, as the enemy and you adapt): %s.\n",
-                   100.0 * figures.interval.low, 100.0 * figures.interval.high, static_cast<long long>(units),
+                   100.0 * figures.interval.low, 100.0 * figures.interval.high, counted.c_str(),
                    verdict == VerdictWins    ? "the enemy beats you"
                    : verdict == VerdictLoses ? "you beat the enemy"
                                              : "no side is shown to be better; more rounds would tell");

@@ -102,7 +102,7 @@ TEST(SummaryTest, TheIntervalTakesEachRoundAsOneUnit)
     ASSERT_TRUE(printedInterval(shown, &low, &high)) << shown;
     EXPECT_NEAR(low, 100.0 * expected.interval.low, 0.051);
     EXPECT_NEAR(high, 100.0 * expected.interval.high, 0.051);
-    EXPECT_NE(shown.find("each of the 6 rounds played one unit"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("each of the 6 rounds with a decided game one unit"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The enemy won 90 of 180 games: 50.0%."), std::string::npos) << shown;
     const Interval byGames = wilsonInterval(90, 180, Z_95);
     EXPECT_GT(high - low, 100.0 * (byGames.high - byGames.low) + 1.0) << shown;
@@ -119,7 +119,7 @@ TEST(SummaryTest, TheVerdictFollowsTheIntervalAndOneRoundIsTooFew)
         {"even", {{14, 30}, {16, 30}, {15, 30}}, "no side is shown to be better; more rounds would tell."},
         {"the enemy ahead", {{25, 30}, {26, 30}, {24, 30}, {27, 30}}, ": the enemy beats you."},
         {"the person ahead", {{4, 30}, {5, 30}, {3, 30}, {6, 30}}, ": you beat the enemy."},
-        {"one round", {{29, 30}}, "Too few rounds to judge (1): "},
+        {"one round", {{29, 30}}, "Too few rounds to judge (1 round with a decided game): "},
     };
     for (const Case &c : cases) {
         SessionTotals totals = {static_cast<int32_t>(c.rounds.size()), 0, 0, 0, {}};

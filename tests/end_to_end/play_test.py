@@ -138,7 +138,10 @@ class PipedSessionTest(unittest.TestCase):
                          "janken-play: the input ended before the session did; it ends here.\n")
         # Two draws, then paper beats rock: one game, and no attempt after a loss.
         screen = result.stdout.decode()
-        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge (1): ", screen)
+        # The round cut short is told apart from the full rounds, none here.
+        self.assertIn("\nSummary: 0 full rounds, 1 decided game, 3 attempts.\n", screen)
+        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge (1 round with a decided game, the "
+                      "last cut short): ", screen)
         self.assertIn("\nNo attempt came after a loss.\n", screen)
         self.assertNotIn("interval 0", screen)
 
@@ -366,7 +369,7 @@ class ProgramEnemyTest(unittest.TestCase):
     def test_a_program_that_fails_ends_the_session_with_status_3_and_keeps_the_record(self):
         cases = [
             # (command, keys, hands kept, what stderr says)
-            ("command:true", b"rsp", "", "failed at attempt 1: "),
+            ("command:true", b"rsp", "", "could not start: "),
             ("command:%s %s wrong-word" % (sys.executable, MISBEHAVING), b"rrrrrrr", "rrrrr",
              "failed at attempt 5: "),
         ]
