@@ -12,7 +12,6 @@
 #include "figures/bootstrap.h"
 #include "match/driver.h"
 #include "match/field_match.h"
-#include "stats/ranking.h"
 #include "stats/run.h"
 
 static void decisiveGames(benchmark::State &state)

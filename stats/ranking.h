@@ -13,9 +13,6 @@
 // The enemies of a cross-table ranked by their field mean, each with its
 // interval, its range of ranks and the field's best cell against it.
 
-// Enough resamples for the 2.5% and 97.5% points to rest on some 25
-// resamples each.
-const int32_t RANKING_RESAMPLES = 1000;
 
 struct EnemyStanding {
     size_t enemy;

@@ -34,6 +34,9 @@ const int32_t MAX_JOBS = 256;
 const int64_t DEFAULT_MATCHES = 10000;
 // A cross-table plays every pairing of the field: fewer matches each.
 const int64_t DEFAULT_CROSS_TABLE_MATCHES = 100;
+// The ranking's resamples: enough for the 2.5% and 97.5% points to rest on
+// some 25 resamples each.
+const int32_t RANKING_RESAMPLES = 1000;
 
 // One worker per core, at most MAX_JOBS.
 int32_t defaultJobs();
