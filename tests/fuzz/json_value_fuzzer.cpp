@@ -2,30 +2,12 @@
 // read, never crashes, and what is read writes out and reads back the same.
 
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
 
+#include "stats/data_rows.h"
 #include "stats/json_value.h"
-
-static std::string escaped(const std::string &text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char code[8];
-            snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 static std::string written(const JsonValue &value)
 {
@@ -37,7 +19,7 @@ static std::string written(const JsonValue &value)
     case JsonValue::Integer:
         return std::to_string(value.integer);
     case JsonValue::String:
-        return escaped(value.text);
+        return jsonString(value.text);
     case JsonValue::Array: {
         std::string out = "[";
         for (size_t i = 0; i < value.items.size(); ++i)
@@ -48,7 +30,7 @@ static std::string written(const JsonValue &value)
         std::string out = "{";
         bool first = true;
         for (const auto &member : value.members) {
-            out += (first ? "" : ",") + escaped(member.first) + ":" + written(member.second);
+            out += (first ? "" : ",") + jsonString(member.first) + ":" + written(member.second);
             first = false;
         }
         return out + "}";
