@@ -80,14 +80,15 @@ void updateProgress(Progress *progress, int64_t done, int64_t total)
     // Blanks over what a longer line drawn before left behind.
     const int drawn = progress->drawnWidth < columns ? progress->drawnWidth : columns - 1;
     const int stale = drawn > width ? drawn - width : 0;
+    progress->drawnWidth = width > drawn ? width : drawn;
+    // The erasing text is in place before the line shows: an interruption
+    // the moment after must find it.
+    char erase[MAX_LINE + 3];
+    setInterruptText(erase, static_cast<size_t>(eraseText(progress->drawnWidth, erase)));
     fprintf(progress->out, "\r%s%*s", line, stale, "");
     if (stale > 0)
         fprintf(progress->out, "\r%s", line);
     fflush(progress->out);
-    progress->drawnWidth = width > drawn ? width : drawn;
-
-    char erase[MAX_LINE + 3];
-    setInterruptText(erase, static_cast<size_t>(eraseText(progress->drawnWidth, erase)));
 }
 
 void endProgress(Progress *progress)
