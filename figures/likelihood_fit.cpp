@@ -50,7 +50,7 @@ struct Span {
 const int NEWTON_STEPS = 200;
 // Newton's decrement at which the dual is solved: finely for a result,
 // coarsely for the points that only show where the low points are.
-const double FINE = 1e-26, COARSE = 1e-14;
+const double FINE = 1e-26, COARSE = 1e-6;
 const double UNREACHABLE = INFINITY;
 
 }  // namespace
@@ -151,9 +151,11 @@ static double momentDivergence(Sample *sample, double m, double s, Dual *dual, d
             if (change < 0.0)
                 size = fmin(size, -0.9 * sample->terms[j] / change);
         }
-        // Close to the solution, where Newton's steps are sure, the step is
-        // taken as it comes; further away it must gain (Armijo's rule).
-        const bool close = decrement < 1e-6;
+        // Close to the solution the step is taken as it comes: the
+        // objective is a sum of logarithmic barriers, self-concordant, on
+        // which Newton's full step is sure once the decrement is below a
+        // quarter or so. Further away it must gain (Armijo's rule).
+        const bool close = decrement < 0.05;
         if (!close && !valueCurrent)
             value = dualObjective(*sample);
         double next = value;
@@ -274,10 +276,17 @@ static std::vector<Span> reachableMeans(const Sample &sample, double kappa)
 // while they stay in the bracket, else a step by the bracket's slopes
 // (regula falsi, each side's slope halved when it is kept twice, the
 // Illinois rule) or its middle.
-static double followDown(Sample *sample, double kappa, CurvePoint left, CurvePoint right, CurvePoint start)
+static double followDown(Sample *sample, double kappa, CurvePoint left, CurvePoint right, const CurvePoint &start)
 {
-    double best = fmin(start.divergence, fmin(left.divergence, right.divergence));
-    CurvePoint here = start;
+    // The start was found coarsely: solved again finely, it picks the side.
+    CurvePoint here = curvePoint(sample, kappa, start.m, start, FINE);
+    double best = here.divergence;
+    if (isnan(here.slope) || here.slope == 0.0)
+        return best;
+    if (here.slope < 0.0)
+        left = here;
+    else
+        right = here;
     int kept = 0;  // the side kept last: -1 left, 1 right
     for (int step = 0; step < 100; ++step) {
         double m = here.m - here.slope / here.curvature;
@@ -349,15 +358,16 @@ static double positiveRatioDivergence(Sample *sample, double t)
         first = 0.5 * (home->low + home->high);
     const CurvePoint none = {0.0, UNREACHABLE, NAN, NAN, {0.0, 0.0}, {NAN, NAN}};
     const CurvePoint guess = curvePoint(sample, kappa, first, none, COARSE);
-    double best = guess.divergence;
-    const double reach = sqrt(best / 2.0);
+    // The guess was solved coarsely, its divergence low by up to COARSE.
+    const double reach = sqrt((guess.divergence + COARSE) / 2.0);
+    double best = UNREACHABLE;
     double windowLow = 0.0, windowHigh = INFINITY;
     if (isfinite(reach)) {
         windowLow = fmax(mean - (high - low) * reach, sqrt(fmax(0.0, second - squareRange * reach) / kappa));
         windowHigh = fmin(mean + (high - low) * reach, sqrt((second + squareRange * reach) / kappa));
     }
 
-    const int POINTS = 8;
+    const int POINTS = 6;
     for (const Span &span : spans) {
         const double from = fmax(span.low, windowLow), to = fmin(span.high, windowHigh);
         if (!(from < to))
@@ -380,13 +390,8 @@ static double positiveRatioDivergence(Sample *sample, double t)
         curve.push_back({span.high, UNREACHABLE, INFINITY, NAN, {0.0, 0.0}, {NAN, NAN}});
         for (size_t i = 1; i + 1 < curve.size(); ++i) {
             const CurvePoint &here = curve[i];
-            if (!(here.divergence <= curve[i - 1].divergence && here.divergence <= curve[i + 1].divergence))
-                continue;
-            best = fmin(best, here.divergence);
-            if (here.slope > 0.0)
-                best = fmin(best, followDown(sample, kappa, curve[i - 1], here, here));
-            else if (here.slope < 0.0)
-                best = fmin(best, followDown(sample, kappa, here, curve[i + 1], here));
+            if (here.divergence <= curve[i - 1].divergence && here.divergence <= curve[i + 1].divergence)
+                best = fmin(best, followDown(sample, kappa, curve[i - 1], curve[i + 1], here));
         }
     }
     return best;
