@@ -52,15 +52,17 @@ struct SprtSettings {
 const char *sprtSettingsProblem(const SprtSettings *settings);
 
 // The test's first look, in pairs. Until then it goes on whatever the
-// ratio says: with a few pairs the observed outcomes are a poor picture of
-// their distribution (with many distinct values, each pair a value of its
-// own, the likelihood ratio behaves like a t statistic on a handful of
-// degrees of freedom, whose tails are far heavier than the normal ones
-// Wald's bounds assume). Measured on pairs of 61 values at bounds 98
-// normalised Elo apart, a test free to stop from its second pair accepted
-// a false gain 9.4% of the time against 5% nominal; from its 20th, 5.5%.
-// Bounds closer than that rarely let a test stop so early at all.
-const int64_t SPRT_FIRST_LOOK = 20;
+// ratio says. On a few pairs the ratio of the fits on mean over deviation
+// behaves like one on Student's t: the deviation is itself estimated, and
+// the ratio's variance at n pairs is about (n - 1) / (n - 3) times what
+// Wald's bounds assume (measured on Kaggle-form pairs: 14% above at 20
+// pairs, 4% at 50, none by 100). A test that may stop that early stops
+// wrongly too often: on pairs of eleven values at bounds 98 normalised Elo
+// apart, 7.5% false gains from the second pair on, 5.4% from the 20th,
+// 3.5% from the 40th, against 5% nominal; at bounds 49 apart, 5.6% from
+// the 20th and 5.2% from the 40th. The price is the test's length when
+// its bounds are so far apart that it could decide within 40 pairs.
+const int64_t SPRT_FIRST_LOOK = 40;
 
 // Where the test stops.
 struct SprtLimits {
