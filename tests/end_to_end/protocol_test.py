@@ -74,8 +74,8 @@ class MisbehaviourTest(unittest.TestCase):
         ("crash", "was killed by SIGSEGV", 5),
         ("close-stdout", "closed its output", 5),
         ("child-holds-pipe", "exited with status 0", 5),
-        ("bad-handshake", "answered 'hello there' to the handshake, not 'janken 1 NAME'", 1),
-        ("wrong-version", "speaks protocol version '2', not 1", 1),
+        ("bad-handshake", "answered 'hello there' to the handshake, not 'janken VERSION NAME'", 1),
+        ("wrong-version", "speaks protocol version '3', not 1 or 2", 1),
         ("spaced-name", "gave a name with a space in its handshake, 'my bot': a name has no spaces", 1),
         ("slow-handshake", "gave no answer within 500 ms of the handshake", 1),
     ]
@@ -284,9 +284,11 @@ class MisbehaviourTest(unittest.TestCase):
             self.assertRegex(row["last_forfeit"], r" failed to start for match \d+ \(clock second \d+\): "
                                                   r"exited with status 127$")
         # The shell's own word, relayed with the command's name in front,
-        # once for the three tries, and one line of the bench's.
+        # once for the three tries, and one line of the bench's; then the
+        # one that tells of the built-in pairings locked in draws.
         lines = result.stderr.decode().splitlines()
-        self.assertEqual(len(lines), 3, lines)
+        self.assertEqual(len(lines), 4, lines)
+        self.assertIn(" locked in draws", lines[3])
         self.assertRegex(lines[0], r"^/nonexistent/strategy %s: .*not found$" % marker)
         self.assertEqual(lines[1], "/nonexistent/strategy %s: (the same line 2 more times)" % marker)
         self.assertEqual(lines[2], "janken-stats: command:/nonexistent/strategy %s did not start in 3 tries and was "
