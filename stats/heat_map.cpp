@@ -85,7 +85,7 @@ static std::string cellLabel(const PairingTally &tally, const PairingFigures &f)
 {
     char label[48];
     if (tally.games > 0)
-        snprintf(label, sizeof label, "%.1f%c", 100.0 * f.winRate.rate, verdictMark(f.verdict));
+        snprintf(label, sizeof label, "%.1f%c", 100.0 * f.cell.rate, verdictMark(f.verdict));
     else
         snprintf(label, sizeof label, "--");
     std::string text = label;
@@ -127,8 +127,8 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
 
     char line[200];
     snprintf(line, sizeof line, "%s of %s of %s a pairing, seed %lu",
-             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
-             counted(plan.games, "game", "games").c_str(), static_cast<unsigned long>(plan.seed));
+             counted(plan.matches, "match", "matches").c_str(), counted(plan.form.rounds, "round", "rounds").c_str(),
+             counted(plan.form.gamesPerRound, "game", "games").c_str(), static_cast<unsigned long>(plan.seed));
     std::vector<std::string> heading = {
         "The enemy's win rate, each enemy (row) against each player (column)",
         line,
@@ -207,7 +207,7 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
                     "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text></g>\n",
                     xmlText(enemyNames.names[e]).c_str(), xmlText(playerNames.names[p]).c_str(),
                     verdictName(f.verdict), x, y, cellWidth, CELL_H,
-                    tallies[index].games > 0 ? rateColour(f.winRate.rate).c_str() : "#bbbbbb", x + cellWidth / 2,
+                    tallies[index].games > 0 ? rateColour(f.cell.rate).c_str() : "#bbbbbb", x + cellWidth / 2,
                     y + CELL_H / 2 + 4, xmlText(labels[index]).c_str());
         }
     }

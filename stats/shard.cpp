@@ -38,7 +38,7 @@ void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> 
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
             "  \"matches\": %lld,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches), plan.rounds, plan.games, plan.resamples);
+            static_cast<long long>(plan.matches), plan.form.rounds, plan.form.gamesPerRound, plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
     fputs("  \"pairings\": [", out);
@@ -397,13 +397,13 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
     }
     plan->seed = static_cast<uint32_t>(first.seed);
     plan->matches = first.matches;
-    plan->rounds = static_cast<int32_t>(first.rounds);
-    plan->games = static_cast<int32_t>(first.games);
+    plan->form.rounds = static_cast<int32_t>(first.rounds);
+    plan->form.gamesPerRound = static_cast<int32_t>(first.games);
     plan->resamples = static_cast<int32_t>(first.resamples);
     tallies->assign(first.tallies.size(), PairingTally{});
     for (size_t p = 0; p < tallies->size(); ++p) {
         PairingTally *whole = &(*tallies)[p];
-        startPairingTally(whole, first.tallies[p].enemy, first.tallies[p].player, plan->games);
+        startPairingTally(whole, first.tallies[p].enemy, first.tallies[p].player, plan->form.gamesPerRound);
         startResampleSums(&whole->resamples, bootstrapSeed(plan->seed), plan->resamples);
         int inARow = 0;
         for (const Shard *shard : byIndex)
