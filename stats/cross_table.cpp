@@ -45,8 +45,8 @@ static std::string cellText(const MatchForm *form, const PairingTally &tally, co
 {
     std::string cell = "   -- ";
     if (tally.games > 0)
-        cell = cellFigure(form, f.cell.rate, 5) + verdictMark(f.verdict);
-    if (f.cell.spread == SpreadNone)
+        cell = cellFigure(form, f.cell.rate, form->kind == FormThrows ? 6 : 5) + verdictMark(f.verdict);
+    if (f.cell.spread == SpreadNone && tally.games > 0)
         cell += "*";
     if (tally.undecidedGames > 0)
         cell += "u" + compactCount(tally.undecidedGames);

@@ -10,9 +10,8 @@ double cellScale(const MatchForm *form)
 
 std::string cellFigure(const MatchForm *form, double value, int width)
 {
-    // A rate carries a decimal; a score per 1000 throws or 100 matches is
-    // read as a whole number, as the published tables give it.
-    const bool decimal = form->kind == FormDecisive;
+    // A kaggle cell counts matches, a whole number a hundred.
+    const bool decimal = form->kind != FormKaggle;
     double scaled = cellScale(form) * value;
     // Never "-0".
     if (fabs(scaled) < (decimal ? 0.05 : 0.5))
