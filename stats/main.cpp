@@ -227,6 +227,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     plan.seed = options.seedGiven ? options.seed : clockSeconds();
     plan.matches = options.matches;
     plan.form = options.form;
+    plan.roundRobin = options.roundRobin;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
     // The ranking's interval and ranks: only a cross-table shows them.

@@ -21,6 +21,8 @@ struct RunPlan {
     int64_t matches;
     MatchForm form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
     int32_t jobs = 1;  // worker threads; the result is the same for any number
+    // Every player against every one, the same strategies as enemies.
+    bool roundRobin = false;
     // The part of the matches played: the shard-th of `shards` runs of
     // consecutive matches, for every pairing.
     int32_t shard = 1;

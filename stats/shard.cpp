@@ -38,10 +38,10 @@ void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> 
     fprintf(out,
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
             "  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"draw_cap\": %d,\n"
-            "  \"resamples\": %d,\n",
+            "  \"round_robin\": %s,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
             static_cast<long long>(plan.matches), jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds,
-            plan.form.gamesPerRound, plan.form.drawCap, plan.resamples);
+            plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
     fputs("  \"pairings\": [", out);
@@ -91,6 +91,7 @@ struct Shard {
     int64_t seed;
     int64_t matches;
     MatchForm form;
+    bool roundRobin;
     int64_t rounds;
     int64_t games;
     int64_t resamples;
@@ -321,6 +322,9 @@ bool readShard(const std::string &path, Shard *shard, std::string *error)
                 reader.count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
                 reader.side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
                 reader.side(root, "players", &shard->players, &shard->playerProgramNames);
+    const JsonValue *roundRobin = read ? reader.member(root, "round_robin", JsonValue::Bool) : nullptr;
+    read = read && roundRobin != nullptr;
+    shard->roundRobin = read && roundRobin->boolean;
     if (read && !hasFixedThrows(&shard->form)) {
         shard->form.rounds = static_cast<int32_t>(shard->rounds);
         shard->form.gamesPerRound = static_cast<int32_t>(shard->games);
@@ -361,6 +365,9 @@ std::string runDifference(const Shard &shard, const Shard &first)
         return differs("games", std::to_string(shard.games), std::to_string(first.games));
     if (matchFormName(&shard.form) != matchFormName(&first.form))
         return differs("form", matchFormName(&shard.form), matchFormName(&first.form));
+    if (shard.roundRobin != first.roundRobin)
+        return shard.roundRobin ? "a round robin, where " + first.path + " is not"
+                                : "not a round robin, where " + first.path + " is";
     if (shard.form.drawCap != first.form.drawCap)
         return differs("draw cap", std::to_string(shard.form.drawCap), std::to_string(first.form.drawCap));
     if (shard.resamples != first.resamples)
@@ -449,7 +456,10 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
     }
 
     *plan = RunPlan{};
-    if (!rebuildSide(first.enemies, first.enemyProgramNames, EnemySide, &plan->enemies, error) ||
+    // A round robin's strategies are its players' on both sides.
+    plan->roundRobin = first.roundRobin;
+    if (!rebuildSide(first.enemies, first.enemyProgramNames, first.roundRobin ? PlayerSide : EnemySide,
+                     &plan->enemies, error) ||
         !rebuildSide(first.players, first.playerProgramNames, PlayerSide, &plan->players, error)) {
         *error = first.path + ": " + *error;
         return false;
