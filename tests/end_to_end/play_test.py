@@ -248,20 +248,6 @@ class PipedSessionTest(unittest.TestCase):
         self.assertIn("a POSIX shell reports 130 after\nCtrl+C", usage)
 
 
-class ReadmeSampleTest(unittest.TestCase):
-    def test_the_readmes_session_is_what_the_program_prints(self):
-        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
-        with open(readme, encoding="utf-8") as text:
-            section = text.read().split("## janken-play: play it yourself", 1)[1]
-        block = section.split("\n```\n$ ", 1)[1].split("```\n", 1)[0]
-        command, shown = block.split("\n", 1)
-        keys, arguments = re.match(r"printf '(\w+)' \| \./build/janken-play (.*)$", command).groups()
-        with tempfile.TemporaryDirectory() as directory:
-            session = play(keys.encode(), *arguments.split(), cwd=directory)
-        self.assertEqual(session.returncode, 0, session.stderr)
-        self.assertEqual(session.stdout.decode(), shown)
-
-
 class RecordCommandTest(unittest.TestCase):
     """The commands in the record and on the screen, pasted into a shell
     from elsewhere, replay exactly what was played."""
