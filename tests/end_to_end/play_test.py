@@ -140,10 +140,22 @@ class PipedSessionTest(unittest.TestCase):
         screen = result.stdout.decode()
         # The round cut short is told apart from the full rounds, none here.
         self.assertIn("\nSummary: 0 full rounds, 1 decided game, 3 attempts.\n", screen)
-        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge (1 round with a decided game, the "
-                      "last cut short): ", screen)
+        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge: ", screen)
+        self.assertIn("\nneeds 2 rounds; this session has 1, cut short.\n", screen)
         self.assertIn("\nNo attempt came after a loss.\n", screen)
         self.assertNotIn("interval 0", screen)
+
+    def test_a_short_session_lost_whole_gets_an_interval_its_games_support(self):
+        # Scissors against rock: lost 10-0 over 2 rounds of 5. Both rounds
+        # alike, the rounds alone would give an interval of no width.
+        result = play(b"s" * 10, "-e", "rock", "--replay", SEED, "--rounds", "2", "--games", "5")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        screen = result.stdout.decode()
+        self.assertIn("The enemy won 10 of 10 games: 100.0%.\n95% interval 69.2-100.0%: the enemy beats you.\n",
+                      screen)
+        unwrapped = " ".join(screen.split())
+        self.assertIn("so it is never narrower than the 10 games alone would allow.", unwrapped)
+        self.assertIn("Only 2 rounds: take this as a first impression; more rounds would tell.", unwrapped)
 
     def test_the_menu_picks_an_enemy_by_one_key(self):
         for key, label in ((b"3", "3 balanced"), (b"m", "markov"), (b"a", "rock"), (b"b", "scissors"),
