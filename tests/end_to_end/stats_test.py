@@ -39,7 +39,7 @@ def stats(*arguments, check=True):
 
 
 def mix(second):
-    """The README's mix function, written out again."""
+    """The mix function of docs/statistics.md, written out again."""
     x = second & 0xFFFFFFFF
     x ^= x >> 16
     x = (x * 0x7FEB352D) & 0xFFFFFFFF
