@@ -24,13 +24,18 @@ unchecked.
 Each command runs through sh in a folder of its own holding `build` (the
 build's folder) and `examples` (the project's), with the build's folder
 first on PATH, so that `./build/janken-stats` and `janken-stats` name the
-same program, and with no terminal, COLUMNS or NO_COLOR from outside."""
+same program, and with no terminal, COLUMNS or NO_COLOR from outside.
+
+When a program's output changes on purpose, `docs_test.py --regenerate`
+(with JANKEN and PINNED_CLOCK set as the test has them) writes every
+sample and picture again from its command."""
 
 import glob
 import os
 import re
 import shlex
 import subprocess
+import sys
 import tempfile
 import unicodedata
 import unittest
@@ -232,5 +237,48 @@ class ReadmeCommandTest(unittest.TestCase):
         self.assertLessEqual(wanted, packages(self.ci_script()))
 
 
+def regenerate():
+    """Writes every sample's output again from its command, and each
+    picture: for a change of output that is meant. Run with the built
+    programs named as for the test (JANKEN, PINNED_CLOCK), then read the
+    diff."""
+    for document in DOCUMENTS:
+        with open(document, encoding="utf-8") as text:
+            lines = text.read().split("\n")
+        changed = False
+        # From the last block up, so that the earlier ones keep their lines.
+        for block in reversed(blocks(document)):
+            marks = options(block.mark) if block.mark else None
+            if marks is None or "left out" in marks:
+                continue
+            with tempfile.TemporaryDirectory() as folder:
+                result = run(block.lines[0][2:], marks, folder)
+                if result.returncode != 0:
+                    raise SystemExit("%s: the command failed: %s" % (block.where(), result.stderr.decode()))
+                printed = result.stdout.decode("utf-8").rstrip("\n").split("\n")
+                if "first lines" in marks:
+                    printed = printed[:len(block.lines) - 1]
+                if "typed" in marks:
+                    at = block.lines.index(marks["typed"]) - 1
+                    printed.insert(at, marks["typed"])
+                if "picture" in marks:
+                    name = marks["picture"]
+                    with open(os.path.join(folder, name), "rb") as drawn, \
+                            open(os.path.join(os.path.dirname(document), name), "wb") as kept:
+                        kept.write(drawn.read())
+            indent = re.match(r"\s*", lines[block.line - 1]).group(0)
+            body = [indent + line if line else line for line in [block.lines[0]] + printed]
+            if body != lines[block.line:block.line + len(block.lines)]:
+                lines[block.line:block.line + len(block.lines)] = body
+                changed = True
+        if changed:
+            with open(document, "w", encoding="utf-8") as text:
+                text.write("\n".join(lines))
+            print("written again:", os.path.relpath(document, SOURCE))
+
+
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    if sys.argv[1:] == ["--regenerate"]:
+        regenerate()
+    else:
+        unittest.main(verbosity=2)
