@@ -527,8 +527,8 @@ class CommandLineErrorTest(unittest.TestCase):
         "round robin and an enemy": (["--round-robin", "rock,paper", "-e", "3"], "--enemy"),
         "round robin of an enemy type": (["--round-robin", "rock,counter-favourite"], "--round-robin"),
         "per-strategy without a population": (["--per-strategy", "-e", "1,2", "-p", "rock"], "--per-strategy"),
-        "per-strategy as a table": (["--per-strategy", "--round-robin", "rock,paper", "-f", "table"],
-                                    "--per-strategy"),
+        "per-strategy of a replay": (["--per-strategy", "--round-robin", "rock,paper", "--replay", "5"],
+                                     "--per-strategy"),
     }
 
     def test_each_error_is_one_line_naming_the_option_with_status_2(self):
