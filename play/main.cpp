@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "console/interrupt.h"
 #include "console/key_reader.h"
 #include "console/standard_streams.h"
+#include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "field/seat.h"
 #include "match/field_match.h"
@@ -31,23 +33,74 @@ static bool isEnemyTypeKind(int32_t kind)
     return kind >= EnemyRandom && kind <= EnemyLeastTwo;
 }
 
+static const char MENU_TITLE[] = "Choose your enemy (this key only picks it; the hands come after):\n";
+
+// The menu's entries in as many columns as it takes to keep the title on a
+// terminal of `rows` (0: not known, one column), down each column first.
+static std::vector<std::string> menuLines(const std::vector<std::string> &entries, int columns, int rows)
+{
+    int titleLines = 0;
+    for (const char c : wrappedText(MENU_TITLE, columns))
+        titleLines += c == '\n';
+    size_t widest = 0;
+    for (const std::string &entry : entries)
+        widest = std::max(widest, static_cast<size_t>(textColumns(entry)));
+    const size_t gap = 2;
+    const size_t fitting = std::max<size_t>(1, (static_cast<size_t>(columns) + gap) / (widest + gap));
+    size_t across = 1;
+    // The title, the entries and the prompt's line.
+    while (rows > 0 && across < fitting &&
+           titleLines + static_cast<int>((entries.size() + across - 1) / across) + 1 > rows)
+        ++across;
+    const size_t down = (entries.size() + across - 1) / across;
+    std::vector<std::string> lines(down);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string &line = lines[i % down];
+        // Padded out to where its column starts.
+        const size_t start = i / down * (widest + gap);
+        const size_t used = static_cast<size_t>(textColumns(line));
+        if (used < start)
+            line += std::string(start - used, ' ');
+        line += entries[i];
+    }
+    return lines;
+}
+
+static void drawMenu(Screen *screen, const std::vector<std::string> &entries)
+{
+    screen->write(MENU_TITLE);
+    const int rows = screen->file() != nullptr && streamIsTerminal(screen->file()) ? terminalRows(screen->file()) : 0;
+    for (const std::string &line : menuLines(entries, screen->columns(), rows))
+        screen->print("%s\n", line.c_str());
+}
+
 static bool chooseEnemy(Screen *screen, std::vector<Contender> *chosen)
 {
     const std::vector<Contender> all = allContenders(EnemySide);
-    screen->print("Choose your enemy (this key only picks it; the hands come after):\n");
+    std::vector<std::string> entries;
     size_t letters = 0;
     for (const Contender &contender : all) {
+        char key[8];
         if (isEnemyTypeKind(contender.kind))
-            screen->print("  %d  %s\n", contender.kind, contender.name.c_str());
+            snprintf(key, sizeof key, "%d", static_cast<int>(contender.kind));
         else
-            screen->print("  %c  %s\n", MENU_LETTERS[letters++], contender.name.c_str());
+            snprintf(key, sizeof key, "%c", MENU_LETTERS[letters++]);
+        entries.push_back(std::string("  ") + key + "  " + contender.name);
     }
+    drawMenu(screen, entries);
     for (;;) {
         static const char KEY_PROMPT[] = "Key (q to leave): ";
         setKeyPrompt(KEY_PROMPT, sizeof KEY_PROMPT - 1);
         screen->write(KEY_PROMPT);
         screen->flush();
         const int key = nextKey();
+        if (key == KEY_RESIZE) {
+            // The whole menu again, laid out for the new size.
+            screen->endLine();
+            screen->refreshColumns();
+            drawMenu(screen, entries);
+            continue;
+        }
         if (key == KEY_END || key == 'q' || key == 'Q' || key == KEY_ESCAPE) {
             screen->endLine();
             return false;
@@ -108,6 +161,7 @@ static int run(int argc, char **argv)
     }
 
     Screen screen(stdout, screenColumns(stdout));
+    screen.followTerminalWidth();
     // A strategy program of the enemy's ends with the session, however it
     // ends; an interruption says so on a line of its own.
     watchInterrupts();

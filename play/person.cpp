@@ -78,9 +78,10 @@ MatchSums Person::roundSums() const
 
 void Person::prompt()
 {
-    char text[128];
-    snprintf(text, sizeof text, "Round %d, game %d of %d: r rock, s scissors, p paper; q stops: ", roundNumber_,
-             gamesEnded_ + 1, round_.gamesPerRound);
+    char text[160];
+    // The round's score so far, as its closing line gives it.
+    snprintf(text, sizeof text, "Round %d, game %d of %d, enemy %d you %d: r rock, s scissors, p paper; q stops: ",
+             roundNumber_, gamesEnded_ + 1, round_.gamesPerRound, round_.enemyWins, round_.playerWins);
     screen_->endLine();
     // Drawn again as it was if the program is stopped and continued.
     const std::string drawn = wrappedText(text, screen_->columns());
@@ -94,6 +95,12 @@ Hand Person::chooseHand()
     prompt();
     for (;;) {
         const int key = nextKey();
+        if (key == KEY_RESIZE) {
+            // Drawn again below, wrapped to the new width.
+            if (screen_->refreshColumns())
+                prompt();
+            continue;
+        }
         if (key == KEY_END) {
             screen_->endLine();
             end_ = EndInputEnded;

@@ -27,6 +27,20 @@ static std::string repeats(const char *after, int64_t repeated, int64_t of)
            plural(of, "time") + " (" + share(repeated, of) + ").";
 }
 
+Interval sessionInterval(const SessionTotals *totals)
+{
+    // The t interval over the rounds reads how much they differ; a few
+    // rounds may by chance differ little or not at all (every one lost,
+    // say), and it narrows to nothing. So it is bounded by what the games
+    // themselves allow: the exact binomial interval of all of them as if
+    // each were independent. Games that hang together widen the truth
+    // beyond that, which the rounds show once there are enough of them;
+    // that they hang together less, a few rounds cannot show.
+    const Interval byRounds = matchInterval(&totals->rounds).interval;
+    const Interval byGames = clopperPearsonInterval(totals->enemyWins, totals->enemyWins + totals->personWins);
+    return {std::min(byRounds.low, byGames.low), std::max(byRounds.high, byGames.high)};
+}
+
 void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits)
 {
     const int64_t games = totals->enemyWins + totals->personWins;
@@ -42,21 +56,32 @@ void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits
     // and you to it. The rounds are taken as the units instead.
     const int64_t units = totals->rounds.matches;
     // Counted as the first line counts rounds: a round cut short is not full.
-    const std::string counted = plural(units, "round") + " with a decided game" +
-                                (units > totals->roundsPlayed ? ", the last cut short" : "");
+    const bool cutShort = units > totals->roundsPlayed;
+    const char *why = "since the games of a round hang together as the enemy and you adapt";
     if (units < FEWEST_ROUNDS_JUDGED) {
-        out->print("Too few rounds to judge (%s): the interval takes each round as one unit (the games of a "
-                   "round hang together, as the enemy and you adapt) and needs %lld rounds or more.\n",
-                   counted.c_str(), static_cast<long long>(FEWEST_ROUNDS_JUDGED));
+        out->print("Too few rounds to judge: the interval takes rounds, not games, as its units, %s, and it "
+                   "needs %lld rounds; this session has %lld%s.\n",
+                   why, static_cast<long long>(FEWEST_ROUNDS_JUDGED), static_cast<long long>(units),
+                   cutShort ? ", cut short" : "");
     } else {
-        const MatchInterval figures = matchInterval(&totals->rounds);
-        const Verdict verdict = verdictOf(figures.interval, games);
-        out->print("95%% interval %.1f-%.1f%%, each of the %s one unit (the games of a round hang "
-                   "together, as the enemy and you adapt): %s.\n",
-                   100.0 * figures.interval.low, 100.0 * figures.interval.high, counted.c_str(),
+        const Interval interval = sessionInterval(totals);
+        const Interval byRounds = matchInterval(&totals->rounds).interval;
+        const Verdict verdict = verdictOf(interval, games);
+        const bool few = units < FEW_ROUNDS;
+        out->print("95%% interval %.1f-%.1f%%: %s.\n", 100.0 * interval.low, 100.0 * interval.high,
                    verdict == VerdictWins    ? "the enemy beats you"
                    : verdict == VerdictLoses ? "you beat the enemy"
+                   : few                     ? "no side is shown to be better"
                                              : "no side is shown to be better; more rounds would tell");
+        out->print("It takes the %s%s, not the %s, as its units, %s.", plural(units, "round").c_str(),
+                   cutShort ? " (the last cut short)" : "", plural(games, "game").c_str(), why);
+        if (interval.low < byRounds.low || interval.high > byRounds.high)
+            out->print(" Rounds can agree by chance, so it is never narrower than the %s alone would allow.",
+                       plural(games, "game").c_str());
+        out->print("\n");
+        if (few)
+            out->print("Only %s: take this as a first impression; more rounds would tell.\n",
+                       plural(units, "round").c_str());
     }
     if (totals->undecidedGames > 0)
         out->print("%s ended undecided after 1000 draws.\n", plural(totals->undecidedGames, "game").c_str());

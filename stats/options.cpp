@@ -51,9 +51,9 @@ const char USAGE[] =
     "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
     "                     instead of the figures: its clock second and\n"
     "                     per-round results\n"
-    "      --per-strategy a row for every strategy of the population (csv or\n"
-    "                     json) instead of one a pairing: its return, worst\n"
-    "                     case, aggregate and rank, with their intervals\n"
+    "      --per-strategy the figures of each strategy of the population, a\n"
+    "                     row each, instead of the pairings' cells: its return,\n"
+    "                     worst case, aggregate and rank, with their intervals\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, which honours NO_COLOR)\n"
@@ -463,10 +463,9 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         const char *clash = options->perMatch ? "--per-match"
                             : options->replay ? "--replay"
                             : options->shard != 0 ? "--shard"
-                            : options->formatGiven && options->format == FormatTable ? "--format table"
-                                                                                     : nullptr;
+                                                  : nullptr;
         if (clash != nullptr) {
-            *error = std::string("--per-strategy: lists the population's figures as csv or json, so ") + clash +
+            *error = std::string("--per-strategy: lists the population's figures, so ") + clash +
                      " does not apply";
             return ParseError;
         }

@@ -6,6 +6,7 @@
 
 #include "command_line/form.h"
 #include "figures/ranking.h"
+#include "stats/form_text.h"
 #include "stats/ranking.h"
 #include "stats/text_cells.h"
 
@@ -82,13 +83,13 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
                                      "the worst case.",
                                  width)
                              .c_str());
-    fprintf(out, "%5s  %-*s %9s  %-16s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
+    fprintf(out, "\n%5s  %-*s %9s  %-19s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
             "return", "worst");
     std::vector<RankRange> ranks;
     const std::vector<size_t> order = rankedMembers(population, &ranks);
     for (size_t k = 0; k < order.size(); ++k) {
         const size_t i = order[k];
-        fprintf(out, "%5s  %-*s %9s  %-16s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
+        fprintf(out, "%5s  %-*s %9s  %-19s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
                 figureText(f.aggregate[i]).c_str(), population.resampled ? intervalText(in.aggregate[i]).c_str() : "",
                 figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
         std::string note = f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]]
@@ -130,6 +131,19 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
                       width)
                   .c_str(),
               out);
+}
+
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    fprintf(out, "%s of %s for each pairing.\n", counted(plan.matches, "match", "matches").c_str(),
+            matchWords(&plan.form).c_str());
+    fputs(repeatLines(plan).c_str(), out);
+    Population population;
+    std::string why;
+    if (populationOf(plan, tallies, &population, &why))
+        printPopulationTable(out, plan, population, static_cast<size_t>(width));
+    else
+        fprintf(out, "\nNo figures of the population: %s.\n", why.c_str());
 }
 
 std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population)

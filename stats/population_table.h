@@ -12,6 +12,9 @@
 // `width` columns.
 void printPopulationTable(FILE *out, const RunPlan &plan, const Population &population, size_t width);
 
+// The run's header and the population's table alone, without the cells.
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+
 // A row a member of the population, ranked as the table ranks them, with
 // the figures of the whole population on every row.
 std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population);

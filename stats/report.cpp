@@ -244,6 +244,10 @@ static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow>
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies, bool perStrategy)
 {
+    if (format == FormatTable && perStrategy) {
+        printStrategyTable(out, width, plan, tallies);
+        return;
+    }
     if (format == FormatTable) {
         if (plan.players.size() == 1)
             printJudgeTable(out, plan, tallies);

@@ -39,7 +39,7 @@ def stats(*arguments, check=True):
 
 
 def mix(second):
-    """The README's mix function, written out again."""
+    """The mix function of docs/statistics.md, written out again."""
     x = second & 0xFFFFFFFF
     x ^= x >> 16
     x = (x * 0x7FEB352D) & 0xFFFFFFFF
@@ -527,8 +527,8 @@ class CommandLineErrorTest(unittest.TestCase):
         "round robin and an enemy": (["--round-robin", "rock,paper", "-e", "3"], "--enemy"),
         "round robin of an enemy type": (["--round-robin", "rock,counter-favourite"], "--round-robin"),
         "per-strategy without a population": (["--per-strategy", "-e", "1,2", "-p", "rock"], "--per-strategy"),
-        "per-strategy as a table": (["--per-strategy", "--round-robin", "rock,paper", "-f", "table"],
-                                    "--per-strategy"),
+        "per-strategy of a replay": (["--per-strategy", "--round-robin", "rock,paper", "--replay", "5"],
+                                     "--per-strategy"),
     }
 
     def test_each_error_is_one_line_naming_the_option_with_status_2(self):
