@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/form.h"
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/key_reader.h"
@@ -121,11 +122,6 @@ static bool chooseEnemy(Screen *screen, std::vector<Contender> *chosen)
     }
 }
 
-static std::string plural(int64_t count, const char *noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 // 0, or 1 when standard output could not be written, which it says.
 static int finishStandardOutput()
 {
@@ -173,7 +169,7 @@ static int run(int argc, char **argv)
     }
     const Contender &enemy = options.enemy[0];
     const SessionCommands commands = {options.secondGiven ? options.second : clockSeconds(), enemyWord(enemy),
-                                      options.rounds, options.games};
+                                      options.form};
     std::unique_ptr<SessionRecord> record;
     if (!options.recordPath.empty()) {
         record.reset(SessionRecord::open(options.recordPath, commands, enemy.label()));
@@ -191,17 +187,15 @@ static int run(int argc, char **argv)
         setInterruptWords("interrupted; no record was kept (--record FILE keeps one).");
     }
 
-    screen.print("Enemy %s, clock second %lu, %s of %s.\nThis match again:\n", enemy.label().c_str(),
-                 static_cast<unsigned long>(commands.second), plural(options.rounds, "round").c_str(),
-                 plural(options.games, "game").c_str());
+    screen.print("Enemy %s, clock second %lu, %s.\nThis match again:\n", enemy.label().c_str(),
+                 static_cast<unsigned long>(commands.second), commands.matchWords().c_str());
     screen.command(commands.playAgain());
     Seat seat(&enemy, ProgramLimits{});
     const Strategy enemyStrategy = seat.strategy();
     Person person(&screen, record.get(), &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};
-    std::vector<RoundResult> rounds(static_cast<size_t>(options.rounds));
-    const MatchForm form = decisiveForm(options.rounds, options.games, MAX_ATTEMPTS_PER_GAME);
-    const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &form, rounds.data());
+    std::vector<RoundResult> rounds(static_cast<size_t>(options.form.rounds));
+    const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &options.form, rounds.data());
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
     const bool enemyFailedAtStart = !enemyFailure.empty() && seat.failedAtStart();
@@ -221,8 +215,10 @@ static int run(int argc, char **argv)
                                    : "janken-play: the input ended before the session did; it ends here.\n");
     if (!enemyFinished)
         fprintf(stderr, "janken-play: the enemy %s did not exit after quit, and was killed.\n", enemy.label().c_str());
-    const SessionTotals totals = {person.roundsPlayed(), person.enemyWins(), person.personWins(),
-                                  person.undecidedGames(), person.roundSums()};
+    const SessionTotals totals = {person.roundsPlayed(),  person.enemyWins(),
+                                  person.personWins(),    person.undecidedGames(),
+                                  person.roundSums(),     hasFixedThrows(&options.form),
+                                  throwsOf(&options.form)};
     printSummary(&screen, &totals, &person.habits());
     screen.print("This match (clock second %lu) again:\n", static_cast<unsigned long>(commands.second));
     screen.command(commands.playAgain());
@@ -240,7 +236,8 @@ static int run(int argc, char **argv)
         } else {
             screen.print("Your hands are in %s. How every enemy would have done against them:\n",
                          options.recordPath.c_str());
-            screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath));
+            screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath) +
+                           (hasFixedThrows(&options.form) ? matchFormOptions(&options.form) : ""));
         }
     }
     if (!screen.flush()) {

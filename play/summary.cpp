@@ -41,8 +41,27 @@ Interval sessionInterval(const SessionTotals *totals)
     return {std::min(byRounds.low, byGames.low), std::max(byRounds.high, byGames.high)};
 }
 
+// A fixed-throw match, one unit: its score, and why it is not judged.
+static void printThrowSummary(Screen *out, const SessionTotals *totals, const Habits *habits)
+{
+    const int64_t decided = totals->enemyWins + totals->personWins;
+    out->print("\nSummary: %lld of %s: the enemy won %lld, you won %lld, %lld drawn; the enemy's score %+lld.\n",
+               static_cast<long long>(habits->attempts), plural(totals->throws, "throw").c_str(),
+               static_cast<long long>(totals->enemyWins), static_cast<long long>(totals->personWins),
+               static_cast<long long>(habits->attempts - decided),
+               static_cast<long long>(totals->enemyWins - totals->personWins));
+    out->print("One match is one unit, too few to judge whether either side is better: its throws are not "
+               "so many independent tries, as the enemy and you adapt to each other. The rounds of a decisive "
+               "match (without --form) are judged against each other.\n");
+}
+
 void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits)
 {
+    if (totals->fixedThrows) {
+        printThrowSummary(out, totals, habits);
+        printHabits(out, habits);
+        return;
+    }
     const int64_t games = totals->enemyWins + totals->personWins;
     out->print("\nSummary: %s, %s, %s.\n", plural(totals->roundsPlayed, "full round").c_str(),
                plural(games, "decided game").c_str(), plural(habits->attempts, "attempt").c_str());
@@ -84,8 +103,12 @@ void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits
                        plural(units, "round").c_str());
     }
     if (totals->undecidedGames > 0)
-        out->print("%s ended undecided after 1000 draws.\n", plural(totals->undecidedGames, "game").c_str());
+        out->print("%s ended undecided at the draw cap.\n", plural(totals->undecidedGames, "game").c_str());
+    printHabits(out, habits);
+}
 
+void printHabits(Screen *out, const Habits *habits)
+{
     out->print("Your hands: rock %s, scissors %s, paper %s.\n",
             share(habits->hands[Rock], habits->attempts).c_str(),
             share(habits->hands[Scissors], habits->attempts).c_str(),

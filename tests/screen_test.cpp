@@ -84,7 +84,7 @@ TEST(SummaryTest, TheIntervalTakesEachRoundAsOneUnit)
     // Rounds far apart in rate: taken as units, they spread the interval
     // beyond what their games alone would.
     const int64_t rounds[][2] = {{25, 30}, {5, 30}, {27, 30}, {3, 30}, {20, 30}, {10, 30}};
-    SessionTotals totals = {6, 0, 0, 0, {}};
+    SessionTotals totals = {6, 0, 0, 0, {}, false, 0};
     for (const auto &round : rounds) {
         addMatchSums(&totals.rounds, round[0], round[1]);
         totals.enemyWins += round[0];
@@ -125,7 +125,7 @@ TEST(SummaryTest, TheVerdictFollowsTheIntervalAndOneRoundIsTooFew)
         {"one round", {{29, 30}}, "Too few rounds to judge: "},
     };
     for (const Case &c : cases) {
-        SessionTotals totals = {static_cast<int32_t>(c.rounds.size()), 0, 0, 0, {}};
+        SessionTotals totals = {static_cast<int32_t>(c.rounds.size()), 0, 0, 0, {}, false, 0};
         for (const auto &round : c.rounds) {
             addMatchSums(&totals.rounds, round.first, round.second);
             totals.enemyWins += round.first;
@@ -145,7 +145,7 @@ TEST(SummaryTest, TheVerdictFollowsTheIntervalAndOneRoundIsTooFew)
 
 static SessionTotals totalsOf(const std::vector<std::pair<int64_t, int64_t>> &rounds, int32_t full)
 {
-    SessionTotals totals = {full, 0, 0, 0, {}};
+    SessionTotals totals = {full, 0, 0, 0, {}, false, 0};
     for (const auto &round : rounds) {
         addMatchSums(&totals.rounds, round.first, round.second);
         totals.enemyWins += round.first;

@@ -7,6 +7,7 @@ import csv
 import io
 import os
 import re
+import shlex
 import signal
 import subprocess
 import tempfile
@@ -345,6 +346,57 @@ class ReplayTest(unittest.TestCase):
                 rounds = session_rounds(session.stdout.decode())
                 self.assertEqual([r[0] for r in rounds], [1, 2, 3])
                 self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
+
+
+class FixedThrowTest(unittest.TestCase):
+    """A session of fixed throws: every throw counts, draws too, and its
+    record replays to the same match in janken-stats."""
+
+    def test_the_session_plays_its_throws_and_its_record_replays_them(self):
+        keys = ReplayTest.KEYS[:40]
+        for enemy in ("2", "markov", "meta"):
+            for form, throws in (("throws:40", 40), ("throws:25", 25)):
+                with self.subTest(enemy=enemy, form=form), tempfile.TemporaryDirectory() as directory:
+                    record = os.path.join(directory, "hands.txt")
+                    session = play(keys, "-e", enemy, "--replay", SEED, "--form", form, "--record", record)
+                    self.assertEqual(session.returncode, 0, session.stderr)
+                    screen = session.stdout.decode()
+                    self.assertEqual(screen.count("Throw "), throws)
+                    found = re.search(r"The match: the enemy won (\d+) throws?, you won (\d+), (\d+) drawn; "
+                                      r"its score ([+-]\d+)\.", screen)
+                    self.assertIsNotNone(found, screen)
+                    won, lost, drawn, score = (int(g) for g in found.groups())
+                    self.assertEqual(won + lost + drawn, throws)
+                    self.assertEqual(won - lost, score)
+                    self.assertIn("One match is one unit, too few to judge", screen)
+                    self.assertNotIn("interval", screen)
+                    with open(record, encoding="utf-8") as text:
+                        header = text.readline() + text.readline()
+                    command = re.search(r"replay \(all of it.*?\): (janken-stats .*)", header).group(1)
+                    self.assertIn("--form " + form, command)
+                    replayed = subprocess.run(shlex.split(command) + ["-f", "csv"], stdout=subprocess.PIPE,
+                                              env=dict(os.environ, PATH=os.path.dirname(JANKEN_STATS) + os.pathsep
+                                                       + os.environ["PATH"]), timeout=60)
+                    row = list(csv.DictReader(io.StringIO(replayed.stdout.decode())))[0]
+                    self.assertEqual((int(row["enemy_wins"]), int(row["player_wins"]), int(row["draws"])),
+                                     (won, lost, drawn))
+
+    def test_a_kaggle_session_says_who_won_by_kaggle_s_rule(self):
+        session = play(b"r" * 1000, "-e", "paper", "--form", "kaggle")
+        self.assertEqual(session.returncode, 0, session.stderr)
+        # As wrapped to the screen's width, between words.
+        words = " ".join(session.stdout.decode().split())
+        self.assertEqual(words.count("Throw "), 1000)
+        self.assertTrue("The match: the enemy won 1000 throws, you won 0, 0 drawn; its score +1000: the enemy wins "
+                        "the match, by 20 or more." in words, words[-600:])
+
+    def test_a_fixed_throw_form_refuses_the_decisive_form_s_options(self):
+        for option in (["--rounds", "2"], ["--games", "4"], ["--draw-cap", "9"]):
+            with self.subTest(option=option):
+                result = play(b"", "-e", "2", "--form", "throws:30", *option)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(option[0] + ": counts the decisive form's games, so --form throws:30 does not take it",
+                              result.stderr.decode())
 
 
 class ProgramEnemyTest(unittest.TestCase):
