@@ -27,7 +27,7 @@ static std::string intervalText(const MatchInterval &rate)
     return text;
 }
 
-static void printHeader(FILE *out, const RunPlan &plan)
+static void printHeader(FILE *out, size_t width, const RunPlan &plan)
 {
     const Contender &player = plan.players[0];
     std::string whom;
@@ -41,16 +41,18 @@ static void printHeader(FILE *out, const RunPlan &plan)
     }
     const std::string against =
         player.kind == StrategyRandom ? "the uniformly random player" : "the player " + player.label();
-    fprintf(out, "%s of %s of %s for %s,\nagainst %s.\n",
-            counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
-            counted(plan.games, "game", "games").c_str(), whom.c_str(), against.c_str());
-    fputs(repeatLines(plan).c_str(), out);
+    const std::string head = formattedText(
+        "%s of %s of %s for %s,\nagainst %s.\n", counted(plan.matches, "match", "matches").c_str(),
+        counted(plan.rounds, "round", "rounds").c_str(), counted(plan.games, "game", "games").c_str(), whom.c_str(),
+        against.c_str());
+    fputs(wrappedParagraphs(head + repeatLines(plan), width).c_str(), out);
     fputc('\n', out);
 }
 
-void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
-    printHeader(out, plan);
+    const size_t prose = proseWidth(width);
+    printHeader(out, prose, plan);
     const bool againstRandom = plan.players[0].kind == StrategyRandom;
     const char *const columns = "%-19s %8s  %-15s %6s %6s %9s %9s\n";
     fprintf(out, columns, "", "enemy", "95% interval", "wins a", "round", "attempts",
@@ -86,18 +88,25 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
                 "1.500");
     }
 
-    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
 
-    fprintf(out, "\nThe interval is the rate give or take Student's t on matches - 1 degrees\n"
-                 "of freedom times its standard error from the spread of the matches' win\n"
-                 "rates, so that the match, not the game, is the unit of independence; with\n"
-                 "no spread it is the rate itself, and one match shows no spread to read.\n"
-                 "The sd is the sample standard deviation of the per-round enemy wins.\n");
+    fputs(("\n" + wrappedParagraphs("The interval is the rate give or take Student's t on matches - 1 degrees of "
+                                    "freedom times its standard error from the spread of the matches' win rates, "
+                                    "so that the match, not the game, is the unit of independence; with no spread "
+                                    "it is the rate itself, and one match shows no spread to read. The sd is the "
+                                    "sample standard deviation of the per-round enemy wins.\n",
+                                    prose))
+              .c_str(),
+          out);
     if (againstRandom)
-        fprintf(out, "The referee check is a chi-square test of the per-round wins against\n"
-                     "Binomial(%d, 1/2): a check of the referee and the generator against the\n"
-                     "random player, which every enemy must meet; it says nothing of the enemy.\n",
-                plan.games);
+        fputs(wrappedParagraphs(formattedText("The referee check is a chi-square test of the per-round wins "
+                                              "against Binomial(%d, 1/2): a check of the referee and the generator "
+                                              "against the random player, which every enemy must meet; it says "
+                                              "nothing of the enemy.\n",
+                                              plan.games),
+                                prose)
+                  .c_str(),
+              out);
     if (anyUndecided) {
         fprintf(out, "\nGames still drawn after 1000 attempts, undecided:\n");
         for (const PairingTally &tally : tallies) {
@@ -107,7 +116,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         }
     }
 
-    printForfeits(out, plan, tallies);
+    printForfeits(out, prose, plan, tallies);
 
     fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
     for (const PairingTally &tally : tallies) {
@@ -122,8 +131,11 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
                 f.countsDecisiveOnly ? " *" : "");
     }
     if (anyBalanced)
-        fprintf(out, "* The balanced enemy's hands count its decisive games only; the others'\n"
-                     "  count every attempt, drawn ones included.\n");
+        fputs(wrappedParagraphs("* The balanced enemy's hands count its decisive games only; the others' count "
+                                "every attempt, drawn ones included.\n",
+                                prose, 2)
+                  .c_str(),
+              out);
 
     const int columnCount = plan.games + 1;
     if (columnCount > MAX_HISTOGRAM_COLUMNS)

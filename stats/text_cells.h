@@ -45,6 +45,25 @@ std::vector<std::string> distinctWithin(std::vector<std::string> texts, size_t w
 // lines indented by two; a line end after each.
 std::string wrappedList(const std::string &head, const std::vector<std::string> &entries, size_t width);
 
+// `text` wrapped between words into lines of at most `width` columns (a
+// UTF-8 character a column): each of its lines on its own, the lines it
+// wraps onto indented by `indent` spaces. A word wider than a line keeps a
+// line of its own.
+std::string wrappedParagraphs(const std::string &text, size_t width, size_t indent = 0);
+
+// The width the tables' prose is wrapped to, on `width` columns: at most
+// 79, which reads best and leaves the last of 80 columns free, and one
+// column less than a narrower width, since some consoles wrap on their
+// own at the last one.
+size_t proseWidth(int width);
+
+// printf's text as a string.
+std::string formattedText(const char *format, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 // The verdict's mark: + the enemy wins, - it loses, = even.
 char verdictMark(Verdict verdict);
 

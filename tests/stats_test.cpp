@@ -175,6 +175,34 @@ TEST(TextCellsTest, PValuesCountsAndPlurals)
     EXPECT_EQ(counted(2, "match", "matches"), "2 matches");
 }
 
+TEST(WrappedParagraphsTest, BreaksOnlyBetweenWordsWithinTheWidth)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        size_t width, indent;
+        const char *wrapped;
+    };
+    const Case cases[] = {
+        {"fits", "one two three\n", 20, 0, "one two three\n"},
+        {"a word that would end past the width goes down whole", "one two three\n", 10, 0, "one two\nthree\n"},
+        {"a word ending at the width stays", "one two three\n", 13, 0, "one two three\n"},
+        {"the lines wrapped onto are indented", "aa bb cc dd\n", 7, 2, "aa bb\n  cc dd\n"},
+        {"a line's own leading spaces stay", "   aa bb cc\n", 8, 5, "   aa bb\n     cc\n"},
+        {"a word wider than a line has one of its own", "a abcdefghij b\n", 5, 0, "a\nabcdefghij\nb\n"},
+        {"each line on its own, blank ones kept", "aa bb\n\ncc dd\n", 5, 0, "aa bb\n\ncc dd\n"},
+        {"runs of spaces between words are one", "aa   bb cc\n", 5, 0, "aa bb\ncc\n"},
+        {"no line end where the text has none", "aa bb cc", 5, 0, "aa bb\ncc"},
+        {"a character of UTF-8 is one column", "\xe2\x96\x81\xe2\x96\x82 ab cd\n", 5, 0,
+         "\xe2\x96\x81\xe2\x96\x82 ab\ncd\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wrappedParagraphs(c.text, c.width, c.indent), c.wrapped) << c.name;
+    EXPECT_EQ(proseWidth(200), 79u);
+    EXPECT_EQ(proseWidth(80), 79u);
+    EXPECT_EQ(proseWidth(60), 59u);
+}
+
 TEST(SparklineTest, HeightsAreSharesOfThePeakToTheNearestEighth)
 {
     std::vector<double> shares(31);
@@ -420,7 +448,9 @@ TEST(CrossTableTest, BlocksFitTheWidth)
         const size_t expected = static_cast<size_t>(std::max(1, (width - 19) / 12));
         size_t widest = 0;
         for (const std::string &line : linesOf(text)) {
-            EXPECT_LE(line.size(), static_cast<size_t>(std::max(width, 80))) << width << ": " << line;
+            // From 60 columns up every line fits; narrower, the ranking's
+            // rows still take their 46.
+            EXPECT_LE(line.size(), static_cast<size_t>(std::max(width, 60))) << width << ": " << line;
             if (line.rfind("enemy \\ player", 0) == 0) {
                 std::istringstream words(line.substr(19));
                 widest = std::max(widest, static_cast<size_t>(std::distance(

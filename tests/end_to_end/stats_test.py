@@ -29,9 +29,14 @@ PINNED_CLOCK = os.environ["PINNED_CLOCK"]
 SECOND = 1767225600
 
 
-def stats(*arguments, check=True):
+# A pipe's width is COLUMNS where it is set: the runs here ask for none.
+WITHOUT_COLUMNS = {key: value for key, value in os.environ.items() if key != "COLUMNS"}
+
+
+def stats(*arguments, check=True, env=None):
     result = subprocess.run(
-        [JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120
+        [JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+        env=env if env is not None else WITHOUT_COLUMNS,
     )
     if check:
         assert result.returncode == 0, result.stderr
@@ -243,7 +248,8 @@ class TableTest(unittest.TestCase):
                 else:
                     main, terminal = pty.openpty()
                     fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
-                    process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL)
+                    process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL,
+                                               env=WITHOUT_COLUMNS)
                     # Read as it comes: the terminal holds little, and ends when the program does.
                     os.close(terminal)
                     shown = read_until_closed(main)
@@ -252,7 +258,7 @@ class TableTest(unittest.TestCase):
                 headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
                 self.assertEqual([len(h) for h in headers], [cells] * (14 // cells) + ([14 % cells] if 14 % cells else []))
                 for line in text.splitlines():
-                    self.assertLessEqual(len(line), max(columns or 80, 80), line)
+                    self.assertLessEqual(len(line), columns or 80, line)
 
     def test_one_match_is_singular_and_one_type_named(self):
         text = stats("--seed", "1", "-m", "1", "-t", "3", "-f", "table").stdout.decode("utf-8")
@@ -340,6 +346,68 @@ def table_cells(text, enemies):
     return cells
 
 
+def at_terminal(columns, *arguments, env=None):
+    """janken-stats' output on a pseudo-terminal `columns` wide."""
+    main, terminal = pty.openpty()
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    process = subprocess.Popen([JANKEN_STATS, *arguments], stdout=terminal, stderr=subprocess.DEVNULL,
+                               env=env if env is not None else WITHOUT_COLUMNS)
+    os.close(terminal)
+    shown = read_until_closed(main)
+    assert process.wait(timeout=120) == 0
+    return shown.decode().replace("\r\n", "\n")
+
+
+class WidthTest(unittest.TestCase):
+    """The tables' prose is wrapped between words to the terminal's width;
+    a pipe gets the width COLUMNS asks for."""
+
+    FIELD = ["--seed", str(SECOND), "-e", "all", "-p", "all", "-m", "20", "--color=never"]
+    JUDGE = ["--seed", str(SECOND), "-e", "all", "-p", "meta", "-m", "20", "--color=never"]
+
+    @staticmethod
+    def block_sizes(text):
+        return [len(line.split()) - 3 for line in text.splitlines() if line.startswith("enemy \\ player")]
+
+    def test_at_60_and_80_columns_every_line_fits_and_breaks_only_between_words(self):
+        # One block of cells, and the prose at its widest.
+        words = set(stats(*self.FIELD, "-f", "table", env=dict(WITHOUT_COLUMNS, COLUMNS="1000")).stdout.split())
+        judged = set(stats(*self.JUDGE, "-f", "table").stdout.split())
+        for columns in (60, 80):
+            with self.subTest(columns=columns):
+                text = at_terminal(columns, *self.FIELD)
+                self.assertEqual(set(text.encode().split()), words)
+                for line in text.splitlines():
+                    self.assertLessEqual(len(line), columns, line)
+                self.assertIn("Ranked by the field mean", text)
+                # The table for one player keeps its 80 columns of figures;
+                # its prose fits.
+                text = at_terminal(columns, *self.JUDGE)
+                self.assertEqual(set(text.encode().split()), judged)
+                lines = text.splitlines()
+                start = next(i for i, line in enumerate(lines) if "95% interval" in line)
+                end = lines.index("", start)
+                for line in lines[:start] + lines[end:]:
+                    self.assertLessEqual(len(line), columns, line)
+
+    def test_a_pipe_is_as_wide_as_columns_asks_and_a_terminal_as_itself(self):
+        cases = [
+            ("200", [14], 200),
+            ("60", [3, 3, 3, 3, 2], 60),
+            ("abc", [5, 5, 4], 80),
+            ("0", [5, 5, 4], 80),
+            ("", [5, 5, 4], 80),
+        ]
+        for asked, blocks, widest in cases:
+            with self.subTest(columns=asked):
+                text = stats(*self.FIELD, "-f", "table", env=dict(WITHOUT_COLUMNS, COLUMNS=asked)).stdout.decode()
+                self.assertEqual(self.block_sizes(text), blocks)
+                self.assertLessEqual(max(len(line) for line in text.splitlines()), widest)
+        # A terminal says its own width.
+        text = at_terminal(140, *self.FIELD, env=dict(WITHOUT_COLUMNS, COLUMNS="60"))
+        self.assertEqual(self.block_sizes(text), [10, 4])
+
+
 class CrossTableRankingTest(unittest.TestCase):
     ARGUMENTS = ["--seed", str(SECOND), "--enemy", "all", "--player", "all"]
 
@@ -390,7 +458,7 @@ class CrossTableRankingTest(unittest.TestCase):
 
     def test_marks_are_the_csvs_adjusted_verdicts_over_the_stated_family(self):
         family = sum(1 for row in self.rows if int(row["games"]) > 0)
-        self.assertIn("Holm-adjusted over the table's %d cells" % family, self.text)
+        self.assertIn("Holm-adjusted over the table's %d cells" % family, " ".join(self.text.split()))
         enemies = list(dict.fromkeys(row["enemy"] for row in self.rows))
         labels = {row["enemy"]: row["enemy"] for row in self.rows}
         for number, name in enumerate(["random", "counter-favourite", "balanced", "shuffled", "least-two"], 1):
@@ -412,7 +480,7 @@ class CrossTableRankingTest(unittest.TestCase):
 
     def test_unadjusted_marks_on_request(self):
         text = stats(*self.ARGUMENTS, "-f", "table", "--adjust", "none").stdout.decode("utf-8")
-        self.assertIn("each cell's alone at 95% (--adjust none)", text)
+        self.assertIn("each cell's alone at 95% (--adjust none)", " ".join(text.split()))
         # The first cell shows the per-cell verdict that the default CSV keeps.
         row = next(line for line in text.splitlines() if line.startswith("1 random"))
         marks = {"wins": "+", "loses": "-", "even": "="}
