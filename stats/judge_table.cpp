@@ -118,14 +118,19 @@ void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vecto
 
     printForfeits(out, prose, plan, tallies);
 
-    fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
+    // The rows played, the only ones with hands and rounds to show; the
+    // table above says which were not.
+    std::vector<const PairingTally *> played;
     for (const PairingTally &tally : tallies) {
+        if (tally.matches > 0)
+            played.push_back(&tally);
+    }
+    if (played.empty())
+        return;
+    fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
+    for (const PairingTally *row : played) {
+        const PairingTally &tally = *row;
         const PairingFigures f = figuresOf(plan, tally);
-        if (tally.matches == 0) {
-            fprintf(out, "%-19s not played\n",
-                    plan.enemies[static_cast<size_t>(tally.enemy)].label().substr(0, NAME_WIDTH).c_str());
-            continue;
-        }
         fprintf(out, "%-19s %5.1f %5.1f %5.1f%s\n",
                 rowLabels[static_cast<size_t>(tally.enemy)].c_str(), 100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
                 f.countsDecisiveOnly ? " *" : "");
@@ -148,7 +153,8 @@ void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vecto
         peak = fmax(peak, expected[static_cast<size_t>(wins)]);
     }
     std::vector<std::vector<double>> observed;
-    for (const PairingTally &tally : tallies) {
+    for (const PairingTally *row : played) {
+        const PairingTally &tally = *row;
         std::vector<double> shares(static_cast<size_t>(columnCount));
         for (int wins = 0; wins < columnCount; ++wins) {
             shares[static_cast<size_t>(wins)] =
@@ -171,7 +177,7 @@ void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vecto
             scale.c_str());
     if (againstRandom)
         fprintf(out, "%-19s %s\n", "Binomial(n, 1/2)", sparkline(expected, peak).c_str());
-    for (size_t t = 0; t < tallies.size(); ++t)
-        fprintf(out, "%-19s %s\n",
-                rowLabels[static_cast<size_t>(tallies[t].enemy)].c_str(), sparkline(observed[t], peak).c_str());
+    for (size_t t = 0; t < played.size(); ++t)
+        fprintf(out, "%-19s %s\n", rowLabels[static_cast<size_t>(played[t]->enemy)].c_str(),
+                sparkline(observed[t], peak).c_str());
 }

@@ -13,7 +13,9 @@ std::string pValueText(double p)
     if (p < 1e-6)
         return "<1e-6";
     char text[32];
-    snprintf(text, sizeof text, "%.2g", p);
+    // Two decimals, so that a column of them lines up (0.90 beside 0.55);
+    // below 0.01, two significant figures.
+    snprintf(text, sizeof text, p >= 0.01 ? "%.2f" : "%.2g", p);
     return text;
 }
 

@@ -11,7 +11,8 @@
 
 // Small pieces of text that the tables share.
 
-// A p-value with two significant figures, "<1e-6" below that; "n/a" for none.
+// A p-value with two decimals, two significant figures below 0.01, "<1e-6"
+// below that; "n/a" for none.
 std::string pValueText(double p);
 
 // A count in at most four characters: 999, 12k, 300k, 4M.

@@ -10,6 +10,7 @@ import json
 import os
 import pty
 import re
+import select
 import signal
 import struct
 import subprocess
@@ -259,6 +260,36 @@ class TableTest(unittest.TestCase):
                 self.assertEqual([len(h) for h in headers], [cells] * (14 // cells) + ([14 % cells] if 14 % cells else []))
                 for line in text.splitlines():
                     self.assertLessEqual(len(line), columns or 80, line)
+
+    def test_the_referee_column_keeps_one_precision(self):
+        # At seed 12 the least-two enemy's check comes to 0.90, shown so.
+        text = stats("--seed", "12", "-m", "100", "-f", "table").stdout.decode()
+        table = next(block for block in text.split("\n\n") if "95% interval" in block)
+        rows = [line for line in table.splitlines() if re.match(r"[1-5] \S", line)]
+        checks = [row.split()[-1] for row in rows]
+        self.assertEqual(len(checks), 5)
+        self.assertIn("0.90", checks)
+        for check in checks:
+            self.assertRegex(check, r"^(\d\.\d\d|0\.00\d\d?|\d\.\de-\d\d|<1e-6)$")
+
+    def test_rows_not_played_get_no_hands_and_no_histogram(self):
+        # A program that cannot start: its rows are told "not played" in the
+        # table, and nowhere else.
+        mixed = stats("-e", "1", "-e", "command:false", "-m", "5", "-s", "1", "-f", "table", check=False)
+        self.assertEqual(mixed.returncode, 3)
+        text = mixed.stdout.decode()
+        self.assertEqual(text.count("not played"), 1, text)
+        hands = text.split("\nEnemy hands, % of rock, scissors, paper:\n", 1)[1].split("\n\n", 1)[0]
+        self.assertEqual([line.split()[:2] for line in hands.splitlines()], [["1", "random"]])
+        histogram = text.split("all on one scale:\n", 1)[1].splitlines()[1:]
+        self.assertEqual([line[:19].strip() for line in histogram], ["Binomial(n, 1/2)", "1 random"])
+        # With no row played, neither section at all.
+        none = stats("-e", "command:false", "-m", "5", "-s", "1", "-f", "table", check=False)
+        self.assertEqual(none.returncode, 3)
+        text = none.stdout.decode()
+        self.assertIn("not played", text)
+        self.assertNotIn("Enemy hands", text)
+        self.assertNotIn("all on one scale", text)
 
     def test_one_match_is_singular_and_one_type_named(self):
         text = stats("--seed", "1", "-m", "1", "-t", "3", "-f", "table").stdout.decode("utf-8")
@@ -521,6 +552,54 @@ class ProgressTest(unittest.TestCase):
                 self.assertTrue(shown.endswith(b"\r"), shown[-80:])
                 self.assertEqual(shown.split(b"\r")[-2].strip(), b"")
                 self.assertEqual(len(output.decode().splitlines()), 2)
+
+    # A player that plays rock, but waits for a file before its first hand.
+    WAITER = """
+import os, sys, time
+waiting = True
+for line in sys.stdin:
+    word = line.split()[:1]
+    if word == ["janken"]:
+        print("janken 1 waiter", flush=True)
+    elif word == ["go"]:
+        while waiting and not os.path.exists(sys.argv[1]):
+            time.sleep(0.02)
+        waiting = False
+        print("R", flush=True)
+    elif word == ["quit"]:
+        break
+"""
+
+    def test_while_nothing_is_done_the_line_still_shows_and_is_drawn_again(self):
+        with tempfile.TemporaryDirectory() as directory:
+            program, release = os.path.join(directory, "waiter.py"), os.path.join(directory, "go on")
+            with open(program, "w") as file:
+                file.write(self.WAITER)
+            main, terminal = pty.openpty()
+            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            process = subprocess.Popen(
+                [JANKEN_STATS, "-e", "paper", "-p", "command:%s %s '%s'" % (sys.executable, program, release),
+                 "-m", "3", "--jobs", "1", "-s", "1", "-f", "csv", "--go-ms", "60000"],
+                stdout=subprocess.PIPE, stderr=terminal)
+            os.close(terminal)
+            # The first match waits for the file: no block is done, and the
+            # line must come all the same, and be drawn again.
+            shown, deadline = b"", time.monotonic() + 60
+            try:
+                while shown.count(b"no estimate yet") < 2 and time.monotonic() < deadline:
+                    ready, _, _ = select.select([main], [], [], 0.1)
+                    if ready:
+                        shown += os.read(main, 65536)
+            finally:
+                # Released either way, so that the run ends as it should.
+                open(release, "w").close()
+                output, _ = process.communicate(timeout=60)
+                read_until_closed(main)
+        self.assertGreaterEqual(shown.count(b"no estimate yet"), 2, shown)
+        self.assertEqual(process.returncode, 0)
+        self.assertIn(b"  0%  no estimate yet", shown)
+        row = csv_rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("3", "0"))
 
     def test_interrupt_erases_the_line_and_dies_of_the_signal(self):
         status, _, shown = self.run_at_width(80, interrupt=True)
