@@ -28,7 +28,7 @@ static std::string intervalText(const MatchInterval &rate)
     return text;
 }
 
-static void printHeader(FILE *out, const RunPlan &plan)
+static void printHeader(FILE *out, size_t width, const RunPlan &plan)
 {
     const Contender &player = plan.players[0];
     std::string whom;
@@ -42,41 +42,54 @@ static void printHeader(FILE *out, const RunPlan &plan)
     }
     const std::string against =
         player.kind == StrategyRandom ? "the uniformly random player" : "the player " + player.label();
-    fprintf(out, "%s of %s for %s,\nagainst %s.\n", counted(plan.matches, "match", "matches").c_str(),
-            matchWords(&plan.form).c_str(), whom.c_str(), against.c_str());
-    fputs(repeatLines(plan).c_str(), out);
+    const std::string head =
+        formattedText("%s of %s for %s,\nagainst %s.\n", counted(plan.matches, "match", "matches").c_str(),
+                      matchWords(&plan.form).c_str(), whom.c_str(), against.c_str());
+    fputs(wrappedParagraphs(head + repeatLines(plan), width).c_str(), out);
     fputc('\n', out);
 }
 
-// The hands each enemy showed, every attempt counted but the balanced
-// enemy's drawn ones.
-static void printEnemyHands(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
-                            const std::vector<std::string> &rowLabels)
+// The hands each enemy showed in the rows played, every attempt counted
+// but the balanced enemy's drawn ones.
+static void printEnemyHands(FILE *out, size_t prose, const RunPlan &plan,
+                            const std::vector<const PairingTally *> &played, const std::vector<std::string> &rowLabels)
 {
     bool anyBalanced = false;
     fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
-    for (const PairingTally &tally : tallies) {
+    for (const PairingTally *row : played) {
+        const PairingTally &tally = *row;
         const PairingFigures f = figuresOf(plan, tally);
         anyBalanced = anyBalanced || f.countsDecisiveOnly;
-        if (tally.matches == 0) {
-            fprintf(out, "%-19s not played\n",
-                    plan.enemies[static_cast<size_t>(tally.enemy)].label().substr(0, NAME_WIDTH).c_str());
-            continue;
-        }
         fprintf(out, "%-19s %5.1f %5.1f %5.1f%s\n",
                 rowLabels[static_cast<size_t>(tally.enemy)].c_str(), 100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
                 f.countsDecisiveOnly ? " *" : "");
     }
     if (anyBalanced)
-        fprintf(out, "* The balanced enemy's hands count its decisive games only; the others'\n"
-                     "  count every attempt, drawn ones included.\n");
+        fputs(wrappedParagraphs("* The balanced enemy's hands count its decisive games only; the others' count "
+                                "every attempt, drawn ones included.\n",
+                                prose, 2)
+                  .c_str(),
+              out);
+}
+
+// The rows played, the only ones with hands and rounds to show; the table
+// says which were not.
+static std::vector<const PairingTally *> playedRows(const std::vector<PairingTally> &tallies)
+{
+    std::vector<const PairingTally *> played;
+    for (const PairingTally &tally : tallies) {
+        if (tally.matches > 0)
+            played.push_back(&tally);
+    }
+    return played;
 }
 
 // A fixed-throw form's table: each enemy's mean score with its interval,
 // and how its throws went.
-static void printFixedThrowTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+static void printFixedThrowTable(FILE *out, size_t prose, const RunPlan &plan,
+                                 const std::vector<PairingTally> &tallies)
 {
-    printHeader(out, plan);
+    printHeader(out, prose, plan);
     const MatchForm *form = &plan.form;
     const bool kaggle = form->kind == FormKaggle;
     const char *const columns = "%-19s %8s  %-17s %6s %6s %6s\n";
@@ -103,34 +116,37 @@ static void printFixedThrowTable(FILE *out, const RunPlan &plan, const std::vect
         snprintf(wins, sizeof wins, "%.1f", 100.0 * shares[0]);
         snprintf(draws, sizeof draws, "%.1f", 100.0 * shares[1]);
         snprintf(losses, sizeof losses, "%.1f", 100.0 * shares[2]);
-        fprintf(out, columns, label.c_str(), cellFigure(form, f.cell.rate).c_str(),
-                interval.c_str(), wins, draws, losses);
+        fprintf(out, columns, label.c_str(), cellFigure(form, f.cell.rate).c_str(), interval.c_str(), wins, draws,
+                losses);
     }
-    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
-    if (kaggle)
-        fprintf(out, "\nA match of %d throws is the enemy's win when it won %d throws or more\n"
-                     "than it lost, its loss the other way round, a tie otherwise; the\n"
-                     "columns count matches. ",
-                throwsOf(form), KAGGLE_WIN_MARGIN);
-    else
-        fprintf(out, "\nA match's score is the enemy's wins less its losses over its %d throws,\n"
-                     "a draw one of them; the columns count throws. ",
-                throwsOf(form));
-    fprintf(out, "The interval is the mean score\n"
-                 "give or take Student's t on matches - 1 degrees of freedom times its\n"
-                 "standard error from the spread of the matches' scores, so that the\n"
-                 "match is the unit of independence.\n");
-    printForfeits(out, plan, tallies);
-    printEnemyHands(out, plan, tallies, rowLabels);
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
+    const std::string how =
+        kaggle ? formattedText("A match of %d throws is the enemy's win when it won %d throws or more than it lost, "
+                               "its loss the other way round, a tie otherwise; the columns count matches. ",
+                               throwsOf(form), KAGGLE_WIN_MARGIN)
+               : formattedText("A match's score is the enemy's wins less its losses over its %d throws, a draw "
+                               "one of them; the columns count throws. ",
+                               throwsOf(form));
+    fputs(("\n" + wrappedParagraphs(how + "The interval is the mean score give or take Student's t on matches - 1 "
+                                          "degrees of freedom times its standard error from the spread of the "
+                                          "matches' scores, so that the match is the unit of independence.\n",
+                                    prose))
+              .c_str(),
+          out);
+    printForfeits(out, prose, plan, tallies);
+    const std::vector<const PairingTally *> played = playedRows(tallies);
+    if (!played.empty())
+        printEnemyHands(out, prose, plan, played, rowLabels);
 }
 
-void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
+    const size_t prose = proseWidth(width);
     if (hasFixedThrows(&plan.form)) {
-        printFixedThrowTable(out, plan, tallies);
+        printFixedThrowTable(out, prose, plan, tallies);
         return;
     }
-    printHeader(out, plan);
+    printHeader(out, prose, plan);
     const bool againstRandom = plan.players[0].kind == StrategyRandom;
     const char *const columns = "%-19s %8s  %-15s %6s %6s %9s %9s\n";
     fprintf(out, columns, "", "enemy", "95% interval", "wins a", "round", "attempts",
@@ -164,18 +180,25 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
                 "1.500");
     }
 
-    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
 
-    fprintf(out, "\nThe interval is the rate give or take Student's t on matches - 1 degrees\n"
-                 "of freedom times its standard error from the spread of the matches' win\n"
-                 "rates, so that the match, not the game, is the unit of independence; with\n"
-                 "no spread it is the rate itself, and one match shows no spread to read.\n"
-                 "The sd is the sample standard deviation of the per-round enemy wins.\n");
+    fputs(("\n" + wrappedParagraphs("The interval is the rate give or take Student's t on matches - 1 degrees of "
+                                    "freedom times its standard error from the spread of the matches' win rates, "
+                                    "so that the match, not the game, is the unit of independence; with no spread "
+                                    "it is the rate itself, and one match shows no spread to read. The sd is the "
+                                    "sample standard deviation of the per-round enemy wins.\n",
+                                    prose))
+              .c_str(),
+          out);
     if (againstRandom)
-        fprintf(out, "The referee check is a chi-square test of the per-round wins against\n"
-                     "Binomial(%d, 1/2): a check of the referee and the generator against the\n"
-                     "random player, which every enemy must meet; it says nothing of the enemy.\n",
-                plan.form.gamesPerRound);
+        fputs(wrappedParagraphs(formattedText("The referee check is a chi-square test of the per-round wins "
+                                              "against Binomial(%d, 1/2): a check of the referee and the generator "
+                                              "against the random player, which every enemy must meet; it says "
+                                              "nothing of the enemy.\n",
+                                              plan.form.gamesPerRound),
+                                prose)
+                  .c_str(),
+              out);
     if (anyUndecided) {
         fprintf(out, "\nGames still drawn after %d attempts, undecided:\n", plan.form.drawCap);
         for (const PairingTally &tally : tallies) {
@@ -185,8 +208,12 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         }
     }
 
-    printForfeits(out, plan, tallies);
-    printEnemyHands(out, plan, tallies, rowLabels);
+    printForfeits(out, prose, plan, tallies);
+
+    const std::vector<const PairingTally *> played = playedRows(tallies);
+    if (played.empty())
+        return;
+    printEnemyHands(out, prose, plan, played, rowLabels);
 
     const int columnCount = plan.form.gamesPerRound + 1;
     if (columnCount > MAX_HISTOGRAM_COLUMNS)
@@ -199,7 +226,8 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         peak = fmax(peak, expected[static_cast<size_t>(wins)]);
     }
     std::vector<std::vector<double>> observed;
-    for (const PairingTally &tally : tallies) {
+    for (const PairingTally *row : played) {
+        const PairingTally &tally = *row;
         std::vector<double> shares(static_cast<size_t>(columnCount));
         for (int wins = 0; wins < columnCount; ++wins) {
             shares[static_cast<size_t>(wins)] =
@@ -222,7 +250,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
             scale.c_str());
     if (againstRandom)
         fprintf(out, "%-19s %s\n", "Binomial(n, 1/2)", sparkline(expected, peak).c_str());
-    for (size_t t = 0; t < tallies.size(); ++t)
-        fprintf(out, "%-19s %s\n",
-                rowLabels[static_cast<size_t>(tallies[t].enemy)].c_str(), sparkline(observed[t], peak).c_str());
+    for (size_t t = 0; t < played.size(); ++t)
+        fprintf(out, "%-19s %s\n", rowLabels[static_cast<size_t>(played[t]->enemy)].c_str(),
+                sparkline(observed[t], peak).c_str());
 }

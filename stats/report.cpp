@@ -170,7 +170,7 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const 
     return row;
 }
 
-void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printForfeits(FILE *out, size_t width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
     bool any = false;
     const SideNames enemies = sideNames(plan.enemies);
@@ -181,10 +181,12 @@ void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTall
         if (!any)
             fprintf(out, "\nMatches forfeited by a strategy program, in no figure above:\n");
         any = true;
-        fprintf(out, "  %s against %s: %lld%s; the last: %s\n",
-                enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
-                players.labels[static_cast<size_t>(tally.player)].c_str(), static_cast<long long>(tally.forfeits),
-                tally.stopped ? ", and the pairing was stopped" : "", tally.lastForfeit.c_str());
+        const std::string line =
+            formattedText("  %s against %s: %lld%s; the last: %s\n", enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                          players.labels[static_cast<size_t>(tally.player)].c_str(),
+                          static_cast<long long>(tally.forfeits), tally.stopped ? ", and the pairing was stopped" : "",
+                          tally.lastForfeit.c_str());
+        fputs(wrappedParagraphs(line, width, 4).c_str(), out);
     }
 }
 
@@ -250,7 +252,7 @@ void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust,
     }
     if (format == FormatTable) {
         if (plan.players.size() == 1)
-            printJudgeTable(out, plan, tallies);
+            printJudgeTable(out, width, plan, tallies);
         else
             printCrossTable(out, color, adjust, width, plan, tallies);
         return;
