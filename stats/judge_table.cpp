@@ -1,4 +1,5 @@
-// The figures of every enemy against one player, in 80 columns.
+// The figures of every enemy against one player, in 80 columns or split
+// into blocks of columns that fit a narrower width.
 
 #include <math.h>
 
@@ -8,7 +9,40 @@
 
 static const int NAME_WIDTH = 19;
 // The histogram needs a column a win count beside the names.
-static const int MAX_HISTOGRAM_COLUMNS = 80 - NAME_WIDTH - 2;
+static const int HISTOGRAM_MARGIN = NAME_WIDTH + 2;
+
+// A table's column: its printf format for one cell, and the columns that
+// takes, the space before it included.
+struct Column {
+    const char *format;
+    size_t width;
+};
+
+// Rows of cells under their columns (a row may stop short of the last
+// ones), all in one block where they fit `width`, else in blocks of the
+// first column and as many more as fit, one under the other.
+static void printBlocks(FILE *out, const std::vector<Column> &columns, const std::vector<std::vector<std::string>> &rows,
+                        size_t width)
+{
+    size_t first = 1;
+    while (first < columns.size()) {
+        size_t used = columns[0].width + columns[first].width;
+        size_t end = first + 1;
+        while (end < columns.size() && used + columns[end].width <= width)
+            used += columns[end++].width;
+        if (first > 1)
+            fputc('\n', out);
+        for (const std::vector<std::string> &row : rows) {
+            if (row.size() <= first && first > 1)
+                continue;
+            fprintf(out, columns[0].format, row[0].c_str());
+            for (size_t c = first; c < end && c < row.size(); ++c)
+                fprintf(out, columns[c].format, row[c].c_str());
+            fputc('\n', out);
+        }
+        first = end;
+    }
+}
 
 static std::string percent(double share)
 {
@@ -92,14 +126,17 @@ static void printFixedThrowTable(FILE *out, size_t prose, const RunPlan &plan,
     printHeader(out, prose, plan);
     const MatchForm *form = &plan.form;
     const bool kaggle = form->kind == FormKaggle;
-    const char *const columns = "%-19s %8s  %-17s %6s %6s %6s\n";
-    fprintf(out, columns, "", kaggle ? "net wins" : "score", "95% interval", "wins", "draws", "losses");
-    fprintf(out, columns, "enemy", kaggle ? "a 100" : "a 1000", "by match", "%", "%", "%");
+    const std::vector<Column> columns = {{"%-19s", 19}, {" %8s", 9}, {"  %-17s", 19},
+                                         {" %6s", 7},   {" %6s", 7}, {" %6s", 7}};
+    std::vector<std::vector<std::string>> rows = {
+        {"", kaggle ? "net wins" : "score", "95% interval", "wins", "draws", "losses"},
+        {"enemy", kaggle ? "a 100" : "a 1000", "by match", "%", "%", "%"},
+    };
     const std::vector<std::string> rowLabels = distinctWithin(sideNames(plan.enemies).labels, NAME_WIDTH);
     for (const PairingTally &tally : tallies) {
         const std::string &label = rowLabels[static_cast<size_t>(tally.enemy)];
         if (tally.matches == 0) {
-            fprintf(out, "%-19s %8s\n", label.c_str(), "not played");
+            rows.push_back({label, "not played"});
             continue;
         }
         const PairingFigures f = figuresOf(plan, tally);
@@ -116,9 +153,9 @@ static void printFixedThrowTable(FILE *out, size_t prose, const RunPlan &plan,
         snprintf(wins, sizeof wins, "%.1f", 100.0 * shares[0]);
         snprintf(draws, sizeof draws, "%.1f", 100.0 * shares[1]);
         snprintf(losses, sizeof losses, "%.1f", 100.0 * shares[2]);
-        fprintf(out, columns, label.c_str(), cellFigure(form, f.cell.rate).c_str(), interval.c_str(), wins, draws,
-                losses);
+        rows.push_back({label, cellFigure(form, f.cell.rate), interval, wins, draws, losses});
     }
+    printBlocks(out, columns, rows, prose + 1);
     printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
     const std::string how =
         kaggle ? formattedText("A match of %d throws is the enemy's win when it won %d throws or more than it lost, "
@@ -148,10 +185,12 @@ void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vecto
     }
     printHeader(out, prose, plan);
     const bool againstRandom = plan.players[0].kind == StrategyRandom;
-    const char *const columns = "%-19s %8s  %-15s %6s %6s %9s %9s\n";
-    fprintf(out, columns, "", "enemy", "95% interval", "wins a", "round", "attempts",
-            againstRandom ? "referee" : "");
-    fprintf(out, columns, "enemy", "win rate", "by match", "mean", "sd", "a game", againstRandom ? "check p" : "");
+    const std::vector<Column> columns = {{"%-19s", 19}, {" %8s", 9}, {"  %-15s", 17}, {" %6s", 7},
+                                         {" %6s", 7},   {" %9s", 10}, {" %9s", 10}};
+    std::vector<std::vector<std::string>> rows = {
+        {"", "enemy", "95% interval", "wins a", "round", "attempts", againstRandom ? "referee" : ""},
+        {"enemy", "win rate", "by match", "mean", "sd", "a game", againstRandom ? "check p" : ""},
+    };
     bool anyUndecided = false;
     const std::vector<std::string> fullLabels = sideNames(plan.enemies).labels;
     const std::vector<std::string> rowLabels = distinctWithin(fullLabels, NAME_WIDTH);
@@ -164,21 +203,20 @@ void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vecto
         snprintf(attempts, sizeof attempts, "%.3f", f.attemptsPerGame);
         const bool decided = tally.games > 0;
         if (tally.matches == 0) {
-            fprintf(out, "%-19s %8s\n", rowLabels[static_cast<size_t>(tally.enemy)].c_str(), "not played");
+            rows.push_back({rowLabels[static_cast<size_t>(tally.enemy)], "not played"});
             continue;
         }
-        fprintf(out, columns, rowLabels[static_cast<size_t>(tally.enemy)].c_str(),
-                decided ? percent(f.cell.rate).c_str() : "--",
-                decided ? intervalText(f.cell).c_str() : "", mean, sd, attempts,
-                f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN).c_str() : "");
+        rows.push_back({rowLabels[static_cast<size_t>(tally.enemy)], decided ? percent(f.cell.rate) : "--",
+                        decided ? intervalText(f.cell) : "", mean, sd, attempts,
+                        f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN) : ""});
     }
     if (againstRandom) {
         char mean[16], sd[16];
         snprintf(mean, sizeof mean, "%.2f", plan.form.gamesPerRound * 0.5);
         snprintf(sd, sizeof sd, "%.2f", sqrt(plan.form.gamesPerRound * 0.25));
-        fprintf(out, "%-19s %8s  %-15s %6s %6s %9s\n", "expected vs random", percent(0.5).c_str(), "", mean, sd,
-                "1.500");
+        rows.push_back({"expected vs random", percent(0.5), "", mean, sd, "1.500"});
     }
+    printBlocks(out, columns, rows, prose + 1);
 
     printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
 
@@ -216,7 +254,7 @@ void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vecto
     printEnemyHands(out, prose, plan, played, rowLabels);
 
     const int columnCount = plan.form.gamesPerRound + 1;
-    if (columnCount > MAX_HISTOGRAM_COLUMNS)
+    if (columnCount > static_cast<int>(prose) + 1 - HISTOGRAM_MARGIN)
         return;
     // One scale for every line, so that the lines compare with each other.
     std::vector<double> expected(static_cast<size_t>(columnCount));

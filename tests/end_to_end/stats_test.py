@@ -421,15 +421,18 @@ class WidthTest(unittest.TestCase):
                 for line in text.splitlines():
                     self.assertLessEqual(len(line), columns, line)
                 self.assertIn("Ranked by the field mean", text)
-                # The table for one player keeps its 80 columns of figures;
-                # its prose fits.
+                # The table for one player splits its columns into blocks
+                # where they do not fit, each block its enemies again.
                 text = at_terminal(columns, *self.JUDGE)
                 self.assertEqual(set(text.encode().split()), judged)
-                lines = text.splitlines()
-                start = next(i for i, line in enumerate(lines) if "95% interval" in line)
-                end = lines.index("", start)
-                for line in lines[:start] + lines[end:]:
+                for line in text.splitlines():
                     self.assertLessEqual(len(line), columns, line)
+                blocks = text.count("\nenemy ")
+                self.assertEqual(blocks, 1 if columns == 80 else 2, text)
+                for form in (["--form", "throws:100"], ["--form", "kaggle"]):
+                    fixed = at_terminal(columns, *self.JUDGE, *form)
+                    for line in fixed.splitlines():
+                        self.assertLessEqual(len(line), columns, line)
 
     def test_a_pipe_is_as_wide_as_columns_asks_and_a_terminal_as_itself(self):
         cases = [
