@@ -170,7 +170,7 @@ double chanceStillAbove(double start, double drift, double lower, double upper, 
 namespace {
 
 // The test in the Brownian picture: Y = (log-likelihood ratio) / (t1 - t0),
-// whose drift a pair is mu = t - (t0 + t1) / 2 for the true ratio t.
+// whose drift a pair is about t - (t0 + t1) / 2 for the true ratio t.
 struct Design {
     double step, middle;  // t1 - t0, (t0 + t1) / 2
     double lower, upper;  // Wald's bounds over step: where the motion stops
@@ -241,7 +241,7 @@ static double overFirstLook(const Design &design, double drift, Function f)
 
 // P_mu(an end at least as high as the observed one, in the stagewise
 // ordering), with y the observed end's Y.
-static double chanceAtLeast(const Design &design, const SequentialEnd &end, double y, double drift)
+static double chanceAtLeastScaled(const Design &design, const SequentialEnd &end, double y, double drift)
 {
     const double n0 = design.firstLook, centre = drift * n0;
     const double after = static_cast<double>(end.pairs) - n0;
@@ -267,13 +267,19 @@ static double chanceAtLeast(const Design &design, const SequentialEnd &end, doub
            });
 }
 
-// The drift under which the observed end has `share` of the ends at or
-// above it: the chance grows with the drift, so the drift is bracketed
-// and then found by regula falsi with the Illinois rule.
-static double driftAtShare(const Design &design, const SequentialEnd &end, double y, double share)
+// The same under the true ratio `ratio`, whose drift is ratio - middle.
+static double chanceAtLeast(const Design &design, const SequentialEnd &end, double y, double ratio)
+{
+    return chanceAtLeastScaled(design, end, y, ratio - design.middle);
+}
+
+// The ratio under which the observed end has `share` of the ends at or
+// above it: the chance grows with the ratio, so it is bracketed and then
+// found by regula falsi with the Illinois rule.
+static double ratioAtShare(const Design &design, const SequentialEnd &end, double y, double share)
 {
     const double n = static_cast<double>(end.pairs);
-    const double guess = y / n, width = 4.0 / sqrt(n) + 1e-3;
+    const double guess = design.middle + y / n, width = 4.0 / sqrt(n) + 1e-3;
     double low = guess - width, high = guess + width;
     double atLow = chanceAtLeast(design, end, y, low) - share, atHigh = chanceAtLeast(design, end, y, high) - share;
     for (int i = 0; i < 60 && atLow > 0.0; ++i) {
@@ -335,9 +341,27 @@ SequentialEstimate sequentialEstimate(const SprtSettings *settings, const Sequen
     const double y = isfinite(observed.logLikelihoodRatio) ? observed.logLikelihoodRatio / design.step
                                                            : copysign(1e300, observed.logLikelihoodRatio);
     SequentialEstimate estimate;
-    estimate.ratio = design.middle + driftAtShare(design, observed, y, 0.5);
-    estimate.ratioInterval = {design.middle + driftAtShare(design, observed, y, 0.025),
-                              design.middle + driftAtShare(design, observed, y, 0.975)};
+    // A test whose truth lies far beyond its bounds stops at its first look
+    // whatever its pairs: there is no choosing among ends, and the plain
+    // interval at the stop, with the ratio's own variance, is unbiased. The
+    // Brownian picture would read a far ratio wrongly besides, its
+    // likelihood ratio being far from a straight line of t-hat out there.
+    const double n0 = design.firstLook, drift = observed.ratio - design.middle;
+    const double stopsAtFirst = normalAbove(design.firstUpper, drift * n0, n0) +
+                                (1.0 - normalAbove(design.firstLower, drift * n0, n0));
+    if (observed.pairs == limits.firstLook && observed.state != SprtUndecided && isfinite(observed.ratio) &&
+        stopsAtFirst >= 0.99) {
+        const double t = observed.ratio;
+        const double spread = fmax(0.0, 1.0 - t * observed.skewness + t * t * (observed.kurtosis - 1.0) / 4.0);
+        const double half = 1.959963984540054 * sqrt(spread / n0);
+        estimate.ratio = t;
+        estimate.ratioInterval = {t - half, t + half};
+        estimate.plain = true;
+    } else {
+        estimate.ratio = ratioAtShare(design, observed, y, 0.5);
+        estimate.ratioInterval = {ratioAtShare(design, observed, y, 0.025), ratioAtShare(design, observed, y, 0.975)};
+        estimate.plain = false;
+    }
     estimate.normalisedElo = normalisedEloOfRatio(estimate.ratio);
     estimate.normalisedEloInterval = {normalisedEloOfRatio(estimate.ratioInterval.low),
                                       normalisedEloOfRatio(estimate.ratioInterval.high)};

@@ -22,7 +22,13 @@
 // H0 later, above stopping at H0 sooner (Siegmund's stagewise ordering).
 // The interval holds every true ratio under which the observed end is
 // neither among the top 2.5% of ends nor among the bottom 2.5%, and the
-// estimate is the ratio under which it is the median. Over many tests the
+// estimate is the ratio under which it is the median.
+//
+// A test that stopped at its first look, where under its own plain
+// estimate it would stop there 99% of the time or more, was not chosen by
+// its stop: its truth lies far beyond the bounds. There the plain
+// interval, t-hat +- 1.96 sqrt(v / n) with v = 1 - t skew + t^2 (kurtosis
+// - 1) / 4 the variance of sqrt(n) (t-hat - t), is the one given. Over many tests the
 // interval covers the truth 95% of the time, whatever the stop; it says
 // nothing more about one test than that.
 
@@ -31,6 +37,10 @@ struct SequentialEnd {
     SprtState state;  // SprtAcceptsH1, SprtAcceptsH0 or SprtUndecided
     int64_t pairs;  // at the stop
     double logLikelihoodRatio;  // there
+    // The pairs' own mean over deviation there, and their shape (pairShape):
+    // how the ratio's noise grows with it; 0 and 3 for a normal's.
+    double ratio;
+    double skewness, kurtosis;
 };
 
 struct SequentialEstimate {
@@ -40,6 +50,7 @@ struct SequentialEstimate {
     Interval ratioInterval;
     double normalisedElo;
     Interval normalisedEloInterval;
+    bool plain;  // the plain interval of a test that could only stop at its first look
 };
 
 SequentialEstimate sequentialEstimate(const SprtSettings *settings, const SequentialEnd *end);

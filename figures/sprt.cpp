@@ -38,6 +38,25 @@ bool addPairOutcome(PairOutcomes *outcomes, double difference)
     return true;
 }
 
+PairShape pairShape(const PairOutcomes *outcomes)
+{
+    const double n = static_cast<double>(outcomes->pairs);
+    double mean = 0.0;
+    for (size_t j = 0; j < outcomes->values.size(); ++j)
+        mean += static_cast<double>(outcomes->counts[j]) * outcomes->values[j];
+    mean /= n;
+    double second = 0.0, third = 0.0, fourth = 0.0;
+    for (size_t j = 0; j < outcomes->values.size(); ++j) {
+        const double d = outcomes->values[j] - mean, weight = static_cast<double>(outcomes->counts[j]) / n;
+        second += weight * d * d;
+        third += weight * d * d * d;
+        fourth += weight * d * d * d * d;
+    }
+    if (!(n > 0.0) || !(second > 0.0))
+        return {0.0, 3.0};
+    return {third / pow(second, 1.5), fourth / (second * second)};
+}
+
 const char *sprtSettingsProblem(const SprtSettings *settings)
 {
     if (!(isfinite(settings->elo0) && isfinite(settings->elo1)))

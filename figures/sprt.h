@@ -40,6 +40,14 @@ struct PairOutcomes {
 // [-1, 1]; false (and nothing counted) for anything else.
 bool addPairOutcome(PairOutcomes *outcomes, double difference);
 
+// The outcomes' skewness and kurtosis (3 for a normal's), as a
+// distribution's; a normal's without spread.
+struct PairShape {
+    double skewness, kurtosis;
+};
+
+PairShape pairShape(const PairOutcomes *outcomes);
+
 struct SprtSettings {
     double elo0, elo1;  // normalised Elo of H0 and H1
     double alpha, beta;  // the chances of accepting H1 under H0, H0 under H1

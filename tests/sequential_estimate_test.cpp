@@ -61,7 +61,7 @@ TEST(SequentialEstimateTest, OrdersTheEndsAsTheyPoint)
     const SprtSettings settings = {0.0, 49.0, 0.05, 0.05, 1000};
     const SprtLimits limits = sprtLimits(&settings);
     const auto estimate = [&](SprtState state, int64_t pairs, double ratio) {
-        const SequentialEnd end = {state, pairs, ratio};
+        const SequentialEnd end = {state, pairs, ratio, NAN, 0.0, 3.0};
         return sequentialEstimate(&settings, &end);
     };
     // H1 sooner says more than H1 later, and H0 sooner less than H0 later;
@@ -90,21 +90,39 @@ TEST(SequentialEstimateTest, OrdersTheEndsAsTheyPoint)
     EXPECT_EQ(unfinished.ratio, undecidedHigh.ratio);
 }
 
-TEST(SequentialEstimateTest, StopsAtTheFirstLookOrderedByTheirRatio)
+TEST(SequentialEstimateTest, StopsAtTheFirstLookOrderedByTheirRatioOrPlainWhereNothingElseCouldHappen)
 {
-    // At bounds far apart the first look decides; the ends there are
-    // ordered by the ratio itself, which is then a normal of mean
-    // (t - middle) n0 (t1 - t0) and variance n0 (t1 - t0)^2, so the
-    // estimate is the middle plus ratio / (n0 (t1 - t0)).
+    // At bounds 49 apart a stop at the first look is one end among many:
+    // the ends there are ordered by the ratio y itself, a normal of mean
+    // n0 (t - middle) and variance n0 over (t1 - t0), so the estimate is the
+    // middle plus y / n0, and the interval 1.96 / sqrt(n0) either side.
+    const double n0 = static_cast<double>(SPRT_FIRST_LOOK), z = 1.959963984540054;
+    const SprtSettings near = {0.0, 49.0, 0.05, 0.05, 100000};
+    const double step = 49.0 / 245.67405854855016, middle = step / 2.0;
+    const SequentialEnd early = {SprtAcceptsH1, SPRT_FIRST_LOOK, 3.5, 0.45, 0.0, 3.0};
+    const SequentialEstimate read = sequentialEstimate(&near, &early);
+    EXPECT_FALSE(read.plain);
+    EXPECT_NEAR(read.ratio, middle + 3.5 / step / n0, 1e-8);
+    EXPECT_NEAR(read.ratioInterval.low, middle + 3.5 / step / n0 - z / sqrt(n0), 1e-8);
+    EXPECT_NEAR(read.ratioInterval.high, middle + 3.5 / step / n0 + z / sqrt(n0), 1e-8);
+
+    // At bounds 3000 apart a test stops at its first look whatever comes:
+    // the plain interval, t-hat +- 1.96 sqrt(v / n0), v = 1 + t^2 / 2 for
+    // normal pairs, 1 - t skew + t^2 (kurtosis - 1) / 4 for others.
     const SprtSettings far = {-1500.0, 1500.0, 0.05, 0.05, 100000};
-    const double step = 3000.0 / 245.67405854855016, n0 = static_cast<double>(SPRT_FIRST_LOOK);
-    const SequentialEnd end = {SprtAcceptsH1, SPRT_FIRST_LOOK, 100.0};
-    const SequentialEstimate estimate = sequentialEstimate(&far, &end);
-    EXPECT_NEAR(estimate.ratio, 100.0 / step / n0, 1e-9);
-    EXPECT_NEAR(estimate.ratioInterval.low, 100.0 / step / n0 - 1.959963984540054 / sqrt(n0), 1e-8);
-    EXPECT_NEAR(estimate.ratioInterval.high, 100.0 / step / n0 + 1.959963984540054 / sqrt(n0), 1e-8);
+    for (double skew : {0.0, 0.8}) {
+        const double t = 0.41, kurtosis = 3.0 + skew;
+        const SequentialEnd end = {SprtAcceptsH1, SPRT_FIRST_LOOK, 100.0, t, skew, kurtosis};
+        const SequentialEstimate estimate = sequentialEstimate(&far, &end);
+        const double half = z * sqrt((1.0 - t * skew + t * t * (kurtosis - 1.0) / 4.0) / n0);
+        EXPECT_TRUE(estimate.plain);
+        EXPECT_NEAR(estimate.ratio, t, 1e-15);
+        EXPECT_NEAR(estimate.ratioInterval.low, t - half, 1e-12);
+        EXPECT_NEAR(estimate.ratioInterval.high, t + half, 1e-12);
+    }
     for (double ratio : {-1e300, -static_cast<double>(INFINITY), static_cast<double>(INFINITY), 0.0}) {
-        const SequentialEnd extreme = {ratio > 0.0 ? SprtAcceptsH1 : SprtAcceptsH0, SPRT_FIRST_LOOK, ratio};
+        const SequentialEnd extreme = {ratio > 0.0 ? SprtAcceptsH1 : SprtAcceptsH0, SPRT_FIRST_LOOK, ratio, ratio,
+                                       0.0, 3.0};
         const SequentialEstimate result = sequentialEstimate(&far, &extreme);
         EXPECT_FALSE(isnan(result.ratio) || isnan(result.ratioInterval.low) || isnan(result.ratioInterval.high))
             << ratio;

@@ -144,11 +144,12 @@ Tally simulate(const Shape &shape, const SprtSettings &settings, double truth, i
         tally.undecided += state == SprtUndecided;
         tally.pairs += static_cast<double>(pairs.pairs);
         if (estimate) {
-            const SequentialEnd end = {state, pairs.pairs, ratio};
-            const SequentialEstimate after = sequentialEstimate(&settings, &end);
-            tally.covered += after.ratioInterval.low <= truth && truth <= after.ratioInterval.high;
             const PairedDifference plain = pairedDifference(&sums);
             const double own = plain.difference / sqrt(plain.pairedVariance);
+            const PairShape shape = pairShape(&pairs);
+            const SequentialEnd end = {state, pairs.pairs, ratio, own, shape.skewness, shape.kurtosis};
+            const SequentialEstimate after = sequentialEstimate(&settings, &end);
+            tally.covered += after.ratioInterval.low <= truth && truth <= after.ratioInterval.high;
             const double half = 1.959963984540054 / sqrt(static_cast<double>(pairs.pairs));
             tally.plainCovered += own - half <= truth && truth <= own + half;
         }
