@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/data_rows.h"
 #include "stats/options.h"
 #include "stats/run.h"
 
@@ -17,6 +18,9 @@
 // population's strategies, or in CSV and JSON a row a strategy.
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies, bool perStrategy = false);
+
+// Rows as CSV under a header, or as a JSON list of objects.
+void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
