@@ -10,6 +10,8 @@ itself from many starts, and for two or three values by a search over
 the one free unknown left, so that a fit that stops at the wrong low
 point shows."""
 
+import csv
+import io
 import math
 import os
 import subprocess
@@ -20,6 +22,7 @@ from scipy import optimize
 from scipy import stats as scipy_stats
 
 PROBE = os.environ["SPRT_PROBE"]
+JANKEN_STATS = os.environ["JANKEN_STATS"]
 # 800 / ln 10 / sqrt 2 normalised Elo to a unit of mean over deviation.
 ELO_PER_RATIO = 800.0 / math.log(10.0) / math.sqrt(2.0)
 PSEUDO = 0.01
@@ -202,6 +205,95 @@ class PairedTest(unittest.TestCase):
                 self.assertAlmostEqual(elo, scale * np.mean(a - b), delta=1e-12 * scale)
                 self.assertAlmostEqual(elo_low, scale * interval.low, delta=2e-10 * scale)
                 self.assertAlmostEqual(elo_high, scale * interval.high, delta=2e-10 * scale)
+
+
+def stats_rows(*arguments):
+    output = subprocess.run([JANKEN_STATS, "-f", "csv", *arguments], check=True, stdout=subprocess.PIPE,
+                            timeout=300).stdout.decode()
+    return list(csv.DictReader(io.StringIO(output)))
+
+
+def match_points(form, row):
+    """A match's points and total from its --per-match row, a win 2 and a
+    draw or an undecided game 1."""
+    if form == "kaggle":
+        return {"win": 2, "tie": 1, "loss": 0}[row["result"]], 2
+    if form.startswith("throws"):
+        wins, losses, draws = int(row["enemy_wins"]), int(row["player_wins"]), int(row["draws"])
+        return 2 * wins + draws, 2 * (wins + losses + draws)
+    wins = sum(int(k) for k in row["round_enemy_wins"].split())
+    losses = sum(int(k) for k in row["round_player_wins"].split())
+    undecided = sum(int(k) for k in row["round_undecided_games"].split())
+    return 2 * wins + undecided, 2 * (wins + losses + undecided)
+
+
+def pairs_of(a, b, opponents, form, matches, seed, each_other=False):
+    """The pairs in the order the comparison counts them, match by match and
+    opponent by opponent, from the same run's --per-match rows: A against
+    each opponent and B against it, or A against B and B against A."""
+    players = [b, a] if each_other else opponents
+    rows = stats_rows("-e", a + "," + b, "-p", ",".join(players), "--form", form, "--matches", str(matches),
+                      "--seed", str(seed), "--per-match")
+    score = {(r["enemy"], r["player"], int(r["match"])): match_points(form, r) for r in rows}
+    pairs = []
+    for match in range(matches):
+        for opponent in ([None] if each_other else opponents):
+            first = score[(a, b if each_other else opponent, match)]
+            second = score[(b, a if each_other else opponent, match)]
+            pairs.append((first, second))
+    return pairs
+
+
+class JankenStatsTest(unittest.TestCase):
+    def test_compare_is_the_pairs_of_the_per_match_rows(self):
+        cases = [
+            ("decisive", ["rock", "markov", "switch", "meta"], False),
+            ("throws:100", ["rotate", "beat-last", "random"], False),
+            ("kaggle", ["biased", "markov"], False),
+            ("decisive", None, True),
+        ]
+        for form, opponents, each_other in cases:
+            with self.subTest(form=form, each_other=each_other):
+                a, b, matches, seed = "beat-frequent", "markov", 30, 12
+                pairs = pairs_of(a, b, opponents, form, matches, seed, each_other)
+                scores_a = np.array([p[0][0] / p[0][1] for p in pairs])
+                scores_b = np.array([p[1][0] / p[1][1] for p in pairs])
+                where = ["--each-other"] if each_other else ["-p", ",".join(opponents)]
+                (row,) = stats_rows("--compare", a + "," + b, *where, "--form", form, "--matches", str(matches),
+                                    "--seed", str(seed))
+                self.assertEqual(int(row["pairs"]), len(pairs))
+                self.assertAlmostEqual(float(row["mean_a"]), scores_a.mean(), delta=1e-12)
+                self.assertAlmostEqual(float(row["mean_b"]), scores_b.mean(), delta=1e-12)
+                interval = scipy_stats.ttest_rel(scores_a, scores_b).confidence_interval(0.95)
+                self.assertAlmostEqual(float(row["ci95_low"]), interval.low, delta=1e-10)
+                self.assertAlmostEqual(float(row["ci95_high"]), interval.high, delta=1e-10)
+                independent = np.var(scores_a, ddof=1) + np.var(scores_b, ddof=1)
+                self.assertAlmostEqual(float(row["independent_variance"]), independent, delta=1e-12)
+                self.assertAlmostEqual(float(row["variance_saved"]),
+                                       1.0 - np.var(scores_a - scores_b, ddof=1) / independent, delta=1e-9)
+
+    def test_sprt_stops_at_the_first_pair_whose_ratio_reaches_a_bound(self):
+        # Seed 7 stops within a match, at its second opponent: the order of
+        # the pairs within a match shows.
+        a, b, opponents, form, seed, elo1 = "meta", "ensemble", ["rock", "markov", "switch"], "decisive", 7, 10
+        (row,) = stats_rows("--sprt", a + "," + b, "-p", ",".join(opponents), "--elo1", str(elo1), "--seed", str(seed))
+        matches = int(row["matches"]) + 5
+        pairs = pairs_of(a, b, opponents, form, matches, seed)
+        # Each prefix's outcome counts, the difference of the two scores as
+        # the program works it out: a ratio of whole numbers.
+        lines, counts = [], {}
+        for (pa, ta), (pb, tb) in pairs:
+            difference = (pa * tb - pb * ta) / (ta * tb)
+            counts[difference] = counts.get(difference, 0) + 1
+            words = " ".join(f"{value!r}:{count}" for value, count in sorted(counts.items()))
+            lines.append(f"ratio 0 {elo1} {words}")
+        ratios = [r for (r,) in probe(lines)]
+        lower, upper = float(row["llr_lower"]), float(row["llr_upper"])
+        stop = next(n for n in range(40, len(ratios) + 1) if not lower < ratios[n - 1] < upper)
+        self.assertEqual(int(row["pairs"]), stop)
+        self.assertAlmostEqual(float(row["llr"]), ratios[stop - 1], delta=1e-9)
+        self.assertEqual(row["verdict"], "H1" if ratios[stop - 1] >= upper else "H0")
+        self.assertEqual(int(row["stopped_at_match"]), (stop - 1) // len(opponents))
 
 
 if __name__ == "__main__":
