@@ -60,21 +60,22 @@ bool nashSolverBuilt()
 // them. So with S the strategies in some support (found by one linear
 // program, below) and T the others, the equilibria are p_T = 0 and the
 // x = p_S with x >= 0, sum x = 1 and (x^T a_SS)_j = 0 for j in S (the
-// equalities E), and g_j(x) = (x^T a_ST)_j >= 0 for j in T. Entropy is strictly concave, so its maximum over that polytope
-// is one point, and it has every x_i > 0 (the entropy's slope is infinite
-// at 0, and some equilibrium has x_i > 0).
+// equalities E), and g_j(x) = (x^T a_ST)_j >= 0 for j in T. Entropy is
+// strictly concave, so its maximum over that polytope is one point, and it
+// has every x_i > 0 (the entropy's slope is infinite at 0, and some
+// equilibrium has x_i > 0).
 //
 // The linear program gives a point with every x_i > 0 and every g_j > 0
-// (see weightsWithSlacks), which tells S from T.
-// From it, Newton's method on the entropy within the affine set of E and
-// of the constraints g_j = 0 held as active: a step that would cross a
-// g_j = 0 stops there and holds it, and at the maximum of a face an active
-// constraint whose multiplier says the entropy would rise off it is let go
-// (a primal active-set method; Nocedal and Wright, Numerical Optimization,
-// ch. 16). Once the active set is right, Newton converges quadratically to
-// the exact point, as far as doubles carry it. When the equilibrium is
-// unique (E alone fixes x: nearly every table of measured scores), the
-// linear program's point is it, and Newton has nothing to do.
+// (see weightsWithSlacks), which tells S from T. From it, Newton's method
+// on the entropy within the affine set of E and of the constraints g_j = 0
+// held as active: a step that would cross a g_j = 0 stops there and holds
+// it, and at the maximum of a face an active constraint whose multiplier
+// says the entropy would rise off it is let go (a primal active-set
+// method; Nocedal and Wright, Numerical Optimization, ch. 16). Once the
+// active set is right, Newton converges quadratically to the exact point,
+// as far as doubles carry it. When the equilibrium is unique (E alone
+// fixes x: nearly every table of measured scores), the linear program's
+// point, put exactly on E, is it, and Newton has nothing to do.
 
 namespace {
 
