@@ -146,8 +146,8 @@ static int run(int argc, char **argv)
     Person person(&screen, record.get(), &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};
     std::vector<RoundResult> rounds(static_cast<size_t>(options.rounds));
-    const int32_t failedAt =
-        playFieldMatch(commands.second, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
+    const MatchForm form = decisiveForm(options.rounds, options.games, MAX_ATTEMPTS_PER_GAME);
+    const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &form, rounds.data());
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
     const bool enemyFailedAtStart = !enemyFailure.empty() && seat.failedAtStart();

@@ -18,8 +18,8 @@ Person::Person(Screen *screen, SessionRecord *record, const Strategy *enemy, boo
     if (explain_ && (enemy_->kind == StrategyMeta || enemy_->kind == StrategyEnsemble))
         learnt_.reset(new StrategyState);
     side_.context = this;
-    side_.startMatch = [](void *context, uint32_t, int32_t rounds, int32_t games) {
-        return personOf(context)->startMatch(rounds, games);
+    side_.startMatch = [](void *context, uint32_t, const MatchForm *form) {
+        return personOf(context)->startMatch(form);
     };
     side_.startRound = [](void *context, int32_t round) { return personOf(context)->startRound(round); };
     side_.chooseHand = [](void *context) { return personOf(context)->chooseHand(); };
@@ -42,9 +42,10 @@ Hand handOfKey(int key)
     }
 }
 
-bool Person::startMatch(int32_t rounds, int32_t gamesPerRound)
+bool Person::startMatch(const MatchForm *form)
 {
-    (void)rounds;
+    const int32_t gamesPerRound = form->gamesPerRound;
+    drawCap_ = form->drawCap;
     round_.gamesPerRound = gamesPerRound;
     round_.enemyType = isEnemyType(enemy_->kind) ? enemy_->kind : 0;
     clearMatchHistory(&history_);
@@ -157,8 +158,8 @@ bool Person::showAttempt(Hand own, Hand other)
         }
         gamesEnded_ += 1;
         drawsInARow_ = 0;
-    } else if (++drawsInARow_ == MAX_ATTEMPTS_PER_GAME) {
-        screen_->print("A thousand draws in a row: the game ends undecided.\n");
+    } else if (++drawsInARow_ == drawCap_) {
+        screen_->print("%d draws in a row: the game ends undecided.\n", drawCap_);
         undecided_ += 1;
         gamesEnded_ += 1;
         drawsInARow_ = 0;

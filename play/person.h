@@ -36,7 +36,7 @@ public:
     MatchSums roundSums() const;
 
 private:
-    bool startMatch(int32_t rounds, int32_t gamesPerRound);
+    bool startMatch(const MatchForm *form);
     bool startRound(int32_t round);
     Hand chooseHand();
     bool showAttempt(Hand own, Hand other);
@@ -60,6 +60,7 @@ private:
     int32_t roundNumber_ = 0;
     int32_t gamesEnded_ = 0;  // of the round
     int32_t drawsInARow_ = 0;
+    int32_t drawCap_ = MAX_ATTEMPTS_PER_GAME;
     int64_t enemyWins_ = 0;
     int64_t personWins_ = 0;
     int64_t undecided_ = 0;
