@@ -50,6 +50,11 @@ bool nashSolverBuilt()
     return linearProgramBuilt();
 }
 
+void releaseNashSolver()
+{
+    releaseLinearProgram();
+}
+
 // The maximum-entropy point of the set of equilibria.
 //
 // With a the game's antisymmetric matrix, p is an equilibrium exactly when

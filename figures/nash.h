@@ -35,6 +35,10 @@ enum NashOutcome {
 // Whether this build can solve for the equilibrium.
 bool nashSolverBuilt();
 
+// Frees what the solver keeps for the calling thread (GLPK holds one
+// environment a thread until told), once that thread has solved its last.
+void releaseNashSolver();
+
 struct NashEquilibrium {
     NashOutcome outcome;
     // The equilibrium mixture: a weight per strategy, summing to 1, zero

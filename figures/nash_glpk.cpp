@@ -7,6 +7,11 @@ bool linearProgramBuilt()
     return true;
 }
 
+void releaseLinearProgram()
+{
+    glp_free_env();
+}
+
 // Maximise the sum of t_j subject to w >= 0, 0 <= t_j <= 1 and, for each
 // column j, u_j = sum_i a(i, j) w_i >= 0 and w_j + u_j - t_j >= 0. The sum
 // reaches its bound, the count, exactly at the w sought (scaled up as need be).

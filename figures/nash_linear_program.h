@@ -9,6 +9,9 @@
 // Whether this build has a linear programming library.
 bool linearProgramBuilt();
 
+// Frees the library's state for the calling thread.
+void releaseLinearProgram();
+
 // For the antisymmetric `strategies` x `strategies` matrix a (row-major,
 // entries at most 1 in size), unnormalised weights w >= 0 whose slacks
 // u = a^T w are >= 0 and with w_j + u_j >= 1 for every j: by Tucker's

@@ -7,6 +7,10 @@ bool linearProgramBuilt()
     return false;
 }
 
+void releaseLinearProgram()
+{
+}
+
 bool weightsWithSlacks(int, const std::vector<double> &, std::vector<double> *, std::vector<double> *)
 {
     return false;
