@@ -7,6 +7,7 @@
 #include "stats/form_text.h"
 #include "stats/population_table.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
@@ -134,7 +135,7 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
 }
 
 void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                     const std::vector<PairingTally> &tallies)
+                     const std::vector<PairingTally> &tallies, const std::string &anchor)
 {
     const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
@@ -191,9 +192,15 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
         printRanking(out, color, plan, tallies, table, rowLabels, playerNames.labels);
     Population population;
     std::string why;
-    if (populationOf(plan, tallies, &population, &why))
+    const bool populated = populationOf(plan, tallies, &population, &why);
+    if (populated)
         printPopulationTable(out, plan, population, static_cast<size_t>(width));
     else if (!populationPlayers(plan).empty())
         fprintf(out, "\nNo figures of the population: %s.\n", why.c_str());
+    Ratings ratings;
+    const bool rated = ratingsOf(plan, tallies, anchor, &ratings, &why);
+    printRatingList(out, plan, ratings, rated, why, populated ? &population : nullptr, static_cast<size_t>(width));
+    if (populated)
+        printNashAverage(out, plan, population, nashAverageOf(plan, population), static_cast<size_t>(width));
     printForfeits(out, plan, tallies);
 }

@@ -12,8 +12,12 @@
 // `width` columns.
 void printPopulationTable(FILE *out, const RunPlan &plan, const Population &population, size_t width);
 
-// A row a member of the population, ranked as the table ranks them, with
-// the figures of the whole population on every row.
-std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population);
+// The members from the top of the table's ranking down.
+std::vector<size_t> populationOrder(const Population &population);
+
+// The fields that member `member` of the population gives its row, with
+// the figures of the whole population; for a strategy outside any
+// population (null), the same fields empty.
+DataRow populationFields(const RunPlan &plan, const Population *population, size_t member);
 
 #endif

@@ -82,6 +82,27 @@ std::string wrappedList(const std::string &head, const std::vector<std::string> 
     return text + line + "\n";
 }
 
+std::string wrappedWords(const std::string &text, size_t width)
+{
+    std::string out, line;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        if (end == text.size() || text[end] == '\n') {
+            out += line + "\n";
+            line.clear();
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
 std::string counted(int64_t count, const char *one, const char *many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);

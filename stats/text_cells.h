@@ -45,6 +45,11 @@ std::vector<std::string> distinctWithin(std::vector<std::string> texts, size_t w
 // lines indented by two; a line end after each.
 std::string wrappedList(const std::string &head, const std::vector<std::string> &entries, size_t width);
 
+// `text` in lines of at most `width` columns, broken between words (a word
+// longer than that has a line of its own); a line end in it stays, and one
+// ends every line.
+std::string wrappedWords(const std::string &text, size_t width);
+
 // The verdict's mark: + the enemy wins, - it loses, = even.
 char verdictMark(Verdict verdict);
 
