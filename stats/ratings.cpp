@@ -54,10 +54,15 @@ static std::string whyNotRated(const Ratings &ratings)
     switch (fit.estimate) {
     case RatingsWithoutGames:
         return namesOf(ratings.strategies, fit.withoutGames) + " played no game against another strategy";
-    case RatingsUnbounded:
-        return "the results do not connect: " + namesOf(ratings.strategies, fit.unbeaten) +
-               " never dropped a point to the rest, nor " + namesOf(ratings.strategies, fit.scoreless) +
-               " scored one against the rest, so no finite rating is the most likely";
+    case RatingsUnbounded: {
+        // The smaller of the two groups says it.
+        const bool unbeaten = fit.unbeaten.size() <= fit.scoreless.size();
+        const std::vector<int> &group = unbeaten ? fit.unbeaten : fit.scoreless;
+        const int64_t others = static_cast<int64_t>(ratings.strategies.size() - group.size());
+        return "the results do not connect: " + namesOf(ratings.strategies, group) +
+               (unbeaten ? " never dropped a point to the other " : " never scored a point against the other ") +
+               counted(others, "strategy", "strategies") + ", so no finite rating is the most likely";
+    }
     default:
         return "the fit did not settle";
     }

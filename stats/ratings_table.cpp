@@ -163,15 +163,11 @@ void printNashAverage(FILE *out, const RunPlan &plan, const Population &populati
     const NashEquilibrium &equilibrium = nash.equilibrium;
     fputc('\n', out);
     if (equilibrium.outcome == NashNotBuilt) {
-        printLines(out,
-                   "The Nash average is left out of this build, which was made without the GLPK linear "
-                   "programming library.",
-                   width);
+        printLines(out, "The Nash average is left out of this build (no GLPK).", width);
         return;
     }
     if (equilibrium.outcome != NashSolved) {
-        printLines(out, "No Nash average: the linear program found no equilibrium of the population's scores.",
-                   width);
+        printLines(out, "No Nash average: the solver found no equilibrium.", width);
         return;
     }
     const std::vector<std::string> names = distinctWithin(population.names, NAME_WIDTH);
