@@ -101,12 +101,14 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
     }
 
     const PairResult &worst = ratings.cells[fit.worstCell];
+    const std::string within = printed("%.0f", 100.0 * RATING_CELL_TOLERANCE) + " points";
     char figures[320];
     snprintf(figures, sizeof figures,
-             "Fit: %lld of the %lld cells (%.1f%%) predicted within 10 points of the share they scored; deviance "
+             "Fit: %lld of the %lld cells (%.1f%%) predicted within %s of the share they scored; deviance "
              "%.0f on %s, every game counted as standing alone; furthest: ",
              static_cast<long long>(fit.cellsWithinTolerance), static_cast<long long>(fit.cells),
-             100.0 * static_cast<double>(fit.cellsWithinTolerance) / static_cast<double>(fit.cells), fit.deviance,
+             100.0 * static_cast<double>(fit.cellsWithinTolerance) / static_cast<double>(fit.cells), within.c_str(),
+             fit.deviance,
              counted(fit.degreesOfFreedom, "degree of freedom", "degrees of freedom").c_str());
     char shares[96];
     snprintf(shares, sizeof shares, ", %.1f%% scored, %.1f%% predicted.", 100.0 * worst.points / worst.total,
@@ -124,8 +126,9 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
             circles += share;
         }
         printLines(out,
-                   "Warning: too intransitive for one number each to mean much. The ratings predict fewer than 90% "
-                   "of the cells within 10 points: one strength a strategy can show neither " + circles +
+                   "Warning: too intransitive for one number each to mean much. The ratings predict fewer than " +
+                       percent(RATING_CELLS_PREDICTED) + " of the cells within " + within +
+                       ": one strength a strategy can show neither " + circles +
                        " nor one that beats some by far more than their ratings say. Read the cells" +
                        std::string(population != nullptr ? ", the population's figures and the Nash average" : "") +
                        " rather than the ratings.",
