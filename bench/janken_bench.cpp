@@ -72,15 +72,17 @@ BENCHMARK(fieldGames)
     ->Args({StrategyEnsemble, StrategyMarkov})
     ->Args({StrategyMeta, StrategyEnsemble});
 
-// The same cells in janken's form (0) and as 1000 throws (1), by the
-// attempt: a throw of a fixed-throw match must cost no more than an attempt
-// of a decisive one.
+// The same cells in janken's form (0) and as fixed throws (1), by the
+// attempt: a throw must cost no more than an attempt of a decisive match.
+// 450 throws, about the attempts of a decisive match against the random
+// player, so that a strategy whose thinking grows with the match's history
+// is timed over the same history in both.
 static void formAttempts(benchmark::State &state)
 {
     const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0, nullptr};
     const Strategy player = {static_cast<int32_t>(state.range(1)), nullptr, 0, nullptr};
     const MatchForm form =
-        state.range(2) == 0 ? decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME) : throwsForm(1000);
+        state.range(2) == 0 ? decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME) : throwsForm(450);
     RoundResult rounds[ROUND_COUNT];
     uint32_t second = 1767225600u;
     int64_t attempts = 0;

@@ -19,6 +19,46 @@ Interval wilsonInterval(double successes, double trials, double z)
     return {p <= 0.0 ? 0.0 : fmax(0.0, centre - half), p >= 1.0 ? 1.0 : fmin(1.0, centre + half)};
 }
 
+// P(X <= k) for X ~ Binomial(n, p), 0 < p < 1: the terms in logarithms,
+// so that a long count neither overflows nor underflows to nothing at once.
+static double binomialAtMost(int64_t k, int64_t n, double p)
+{
+    const double logP = log(p), logQ = log1p(-p), logN = lgamma(static_cast<double>(n) + 1.0);
+    double sum = 0.0;
+    for (int64_t i = 0; i <= k; ++i) {
+        const double x = static_cast<double>(i);
+        sum += exp(logN - lgamma(x + 1.0) - lgamma(static_cast<double>(n - i) + 1.0) + x * logP +
+                   static_cast<double>(n - i) * logQ);
+    }
+    return sum;
+}
+
+// The p at which P(X <= k) falls to `tail`, by bisection: it falls
+// steadily as p grows.
+static double rateWithTailAtMost(int64_t k, int64_t n, double tail)
+{
+    double low = 0.0, high = 1.0;
+    for (int step = 0; step < 60; ++step) {
+        const double middle = 0.5 * (low + high);
+        if (binomialAtMost(k, n, middle) > tail)
+            low = middle;
+        else
+            high = middle;
+    }
+    return 0.5 * (low + high);
+}
+
+Interval clopperPearsonInterval(int64_t successes, int64_t trials)
+{
+    if (trials <= 0)
+        return {0.0, 1.0};
+    // The lower bound for k of n is one less the upper bound for the
+    // n - k failures.
+    const double low = successes <= 0 ? 0.0 : 1.0 - rateWithTailAtMost(trials - successes, trials, 0.025);
+    const double high = successes >= trials ? 1.0 : rateWithTailAtMost(successes, trials, 0.025);
+    return {low, high};
+}
+
 void addMatchSums(MatchSums *sums, int64_t wins, int64_t games)
 {
     sums->matches += 1;

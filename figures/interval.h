@@ -15,6 +15,11 @@ struct Interval {
 // both may be fractional (an effective count).
 Interval wilsonInterval(double successes, double trials, double z);
 
+// The exact (Clopper-Pearson) 95% interval for `successes` of `trials`
+// independent trials: each bound the rate at which the count seen, or one
+// further out, has a chance of 2.5%. 0 to 1 without a trial.
+Interval clopperPearsonInterval(int64_t successes, int64_t trials);
+
 // Sums over the matches of a pairing, each match counted as one unit: its
 // enemy wins W and its decisive games G.
 struct MatchSums {

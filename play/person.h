@@ -32,6 +32,8 @@ public:
     int64_t personWins() const { return personWins_; }
     int64_t undecidedGames() const { return undecided_; }
     int32_t roundsPlayed() const { return roundsPlayed_; }
+    // Of a fixed-throw match: the throws played, and the enemy's draws.
+    int32_t throwsPlayed() const { return static_cast<int32_t>(habits_.attempts); }
     // Each round with a decided game as one unit, the one cut short too.
     MatchSums roundSums() const;
 
@@ -61,6 +63,8 @@ private:
     int32_t gamesEnded_ = 0;  // of the round
     int32_t drawsInARow_ = 0;
     int32_t drawCap_ = MAX_ATTEMPTS_PER_GAME;
+    // A match of fixed throws, one round of them, rather than of games.
+    int32_t formKind_ = FormDecisive;
     int64_t enemyWins_ = 0;
     int64_t personWins_ = 0;
     int64_t undecided_ = 0;

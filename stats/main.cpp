@@ -328,14 +328,32 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     return stopped && options.shard == 0 ? 3 : 0;
 }
 
+// The width the tables are laid out for: the terminal's; where the output
+// is no terminal (a pipe into a pager, a file), COLUMNS as a person asks for
+// it; else 80.
+static int tableWidth(bool toTerminal)
+{
+    const int columns = toTerminal ? terminalColumns(stdout) : 0;
+    if (columns > 0)
+        return columns;
+    const char *asked = getenv("COLUMNS");
+    if (!toTerminal && asked != nullptr) {
+        char *end = nullptr;
+        const long value = strtol(asked, &end, 10);
+        // Wider than any screen, it is taken as a mistake.
+        if (end != asked && *end == '\0' && value > 0 && value <= 10000)
+            return static_cast<int>(value);
+    }
+    return 80;
+}
+
 int main(int argc, char **argv)
 {
     holdClosedStandardStreams();
     const bool toTerminal = streamIsTerminal(stdout);
-    // A terminal that does not say its width, and any file, get 80 columns.
-    const int columns = toTerminal ? terminalColumns(stdout) : 0;
+    const int width = tableWidth(toTerminal);
     startUtf8Output();
-    const int status = run(argc, argv, toTerminal, columns > 0 ? columns : 80);
+    const int status = run(argc, argv, toTerminal, width);
     finishUtf8Output();
     return status;
 }

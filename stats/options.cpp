@@ -48,15 +48,16 @@ const char USAGE[] =
     "      --draw-cap=N   a decisive game still drawn after N attempts, 1 to\n"
     "                     1000, ends undecided (default: 1000)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
-    "                     csv otherwise)\n"
+    "                     csv otherwise); a table is as wide as the terminal,\n"
+    "                     or elsewhere as COLUMNS asks (default: 80)\n"
     "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
     "                     instead of the figures: its clock second and\n"
     "                     per-round results\n"
-    "      --per-strategy a row for every strategy of the run (csv or json)\n"
-    "                     instead of one a pairing: its rating with the fit's\n"
-    "                     figures and, in the population, its return, worst\n"
-    "                     case, aggregate, rank and Nash average, with their\n"
-    "                     intervals\n"
+    "      --per-strategy the figures of each strategy of the run instead of\n"
+    "                     the pairings' cells, a row each: its rating with the\n"
+    "                     fit's figures and, in the population, its return,\n"
+    "                     worst case, aggregate, rank and Nash average, with\n"
+    "                     their intervals\n"
     "      --anchor=NAME  rate the strategy NAME at 0 (default: the mean of\n"
     "                     the ratings at 0)\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
@@ -480,10 +481,9 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         const char *clash = options->perMatch ? "--per-match"
                             : options->replay ? "--replay"
                             : options->shard != 0 ? "--shard"
-                            : options->formatGiven && options->format == FormatTable ? "--format table"
-                                                                                     : nullptr;
+                                                  : nullptr;
         if (clash != nullptr) {
-            *error = std::string("--per-strategy: lists the strategies' figures as csv or json, so ") + clash +
+            *error = std::string("--per-strategy: lists the strategies' figures, so ") + clash +
                      " does not apply";
             return ParseError;
         }

@@ -6,10 +6,16 @@
 
 #include "command_line/form.h"
 #include "figures/ranking.h"
+#include "stats/form_text.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/text_cells.h"
 
 static const int NAME_WIDTH = 19;
+// The table's row with the return and worst case as columns, and where a
+// row's note starts.
+static const size_t WIDE_TABLE = 73;
+static const size_t NOTE_INDENT = 7;
 
 static std::string figureText(double value)
 {
@@ -51,34 +57,47 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
     const std::string halves = plan.form.kind == FormDecisive ? " (an undecided game half of each)"
                                : plan.form.kind == FormThrows ? " (a draw neither)"
                                                               : " (a tie neither)";
-    fprintf(out, "\n%s", wrappedWords("The population: the " + counted(static_cast<int64_t>(n), "strategy", "strategies") +
+    fprintf(out, "\n%s", wrappedParagraphs("The population: the " + counted(static_cast<int64_t>(n), "strategy", "strategies") +
                                      " on both sides, each against every one, itself too, in both seats, scored "
                                      "by wins less losses " + populationUnit(&plan.form) + halves +
                                      ". Return: the mean score over the population; worst case: what its worst "
                                      "match loses, the population's best answer to it; aggregate: the return less "
-                                     "the worst case.",
+                                     "the worst case.\n",
                                  width)
                              .c_str());
-    fprintf(out, "%5s  %-*s %9s  %-16s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
-            "return", "worst");
+    // The return and the worst case have columns of their own where the
+    // width allows, and go under the aggregate where it does not.
+    const bool columns = width >= WIDE_TABLE;
+    if (columns)
+        fprintf(out, "\n%5s  %-*s %9s  %-19s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
+                "return", "worst");
+    else
+        fprintf(out, "\n%5s  %-*s %9s  %s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval");
     std::vector<RankRange> ranks;
     const std::vector<size_t> order = rankedMembers(population, &ranks);
     for (size_t k = 0; k < order.size(); ++k) {
         const size_t i = order[k];
-        fprintf(out, "%5s  %-*s %9s  %-16s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
-                figureText(f.aggregate[i]).c_str(), population.resampled ? intervalText(in.aggregate[i]).c_str() : "",
-                figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
-        std::string note = f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]]
-                                                     : "beaten by none";
-        if (population.resampled)
-            note += "; return " + intervalText(in.returns[i]) + ", worst case " + intervalText(in.exploitability[i]);
-        const std::string indent(7, ' ');
-        std::string lines = wrappedWords(note, width > indent.size() + 20 ? width - indent.size() : 20);
-        for (size_t at = 0; at < lines.size();) {
-            const size_t end = lines.find('\n', at);
-            fprintf(out, "%s%s\n", indent.c_str(), lines.substr(at, end - at).c_str());
-            at = end + 1;
+        const std::string interval = population.resampled ? intervalText(in.aggregate[i]) : "";
+        const std::string against =
+            f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]] : "beaten by none";
+        std::string note;
+        if (columns) {
+            fprintf(out, "%5s  %-*s %9s  %-19s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH,
+                    names[i].c_str(), figureText(f.aggregate[i]).c_str(), interval.c_str(),
+                    figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
+            note = against;
+            if (population.resampled)
+                note += "; return " + intervalText(in.returns[i]) + ", worst case " + intervalText(in.exploitability[i]);
+        } else {
+            fprintf(out, "%5s  %-*s %9s  %s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
+                    figureText(f.aggregate[i]).c_str(), interval.c_str());
+            const auto within = [&](const std::vector<Interval> &intervals) {
+                return population.resampled ? " (" + intervalText(intervals[i]) + ")" : std::string();
+            };
+            note = "return " + figureText(f.returns[i]) + within(in.returns) + ", worst case " +
+                   figureText(f.exploitability[i]) + within(in.exploitability) + ", " + against;
         }
+        fputs(wrappedParagraphs(std::string(NOTE_INDENT, ' ') + note + "\n", width, NOTE_INDENT).c_str(), out);
     }
 
     std::vector<std::string> pairs;
@@ -89,7 +108,7 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
         dominance += " (95% interval " + std::to_string(static_cast<long long>(in.dominancePairs.low)) + " to " +
                      std::to_string(static_cast<long long>(in.dominancePairs.high)) + ")";
     dominance += " in which one strategy scores more than the other against every member";
-    fprintf(out, "\n%s", wrappedWords(dominance + (pairs.empty() ? "." : ":"), width).c_str());
+    fprintf(out, "\n%s", wrappedParagraphs(dominance + (pairs.empty() ? ".\n" : ":\n"), width).c_str());
     if (!pairs.empty())
         fputs(wrappedList("  ", pairs, width).c_str(), out);
     if (n >= 3) {
@@ -99,14 +118,27 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
         if (population.resampled)
             text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low) + " to " +
                     figureText(100.0 * in.cyclicShare.high) + "%";
-        fputs(wrappedWords(text + "; the more there are, the less one ranking can say.", width).c_str(), out);
+        fputs(wrappedParagraphs(text + "; the more there are, the less one ranking can say.\n", width).c_str(), out);
     }
     if (population.resampled)
-        fputs(wrappedWords("Each interval holds the middle 95% of the figure over " + std::to_string(plan.resamples) +
-                          " resamples of the matches, every pairing's match i weighed alike in each.",
+        fputs(wrappedParagraphs("Each interval holds the middle 95% of the figure over " + std::to_string(plan.resamples) +
+                          " resamples of the matches, every pairing's match i weighed alike in each.\n",
                       width)
                   .c_str(),
               out);
+}
+
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                        const std::string &anchor)
+{
+    const size_t prose = proseWidth(width);
+    fputs(wrappedParagraphs(formattedText("%s of %s for each pairing.\n", counted(plan.matches, "match", "matches").c_str(),
+                                          matchWords(&plan.form).c_str()) +
+                                repeatLines(plan),
+                            prose)
+              .c_str(),
+          out);
+    printStrategySections(out, plan, tallies, anchor, prose, true);
 }
 
 std::vector<size_t> populationOrder(const Population &population)

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "stats/data_rows.h"
@@ -11,6 +12,12 @@
 // The population's figures, ranked by aggregate, in lines of at most
 // `width` columns.
 void printPopulationTable(FILE *out, const RunPlan &plan, const Population &population, size_t width);
+
+// The run's header and the strategies' figures alone, without the cells:
+// the population's table, the rating list anchored at `anchor` ("" for the
+// mean) and the Nash average.
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                        const std::string &anchor = std::string());
 
 // The members from the top of the table's ranking down.
 std::vector<size_t> populationOrder(const Population &population);

@@ -54,7 +54,7 @@ static const char *gamesWord(const MatchForm *form)
 
 static void printLines(FILE *out, const std::string &text, size_t width)
 {
-    fputs(wrappedWords(text, width).c_str(), out);
+    fputs(wrappedParagraphs(text + "\n", width).c_str(), out);
 }
 
 void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, bool rated, const std::string &why,
@@ -83,7 +83,7 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
                 std::to_string(plan.resamples) +
                 " resamples; LOS: the share of them in which it rates above the next one down.";
     printLines(out, text, width);
-    fprintf(out, "%4s %-*s %5s %4s %4s %6s %6s %4s\n", "rank", NAME_WIDTH, "strategy", "elo", "+", "-",
+    fprintf(out, "\n%4s %-*s %5s %4s %4s %6s %6s %4s\n", "rank", NAME_WIDTH, "strategy", "elo", "+", "-",
             gamesWord(&plan.form), "score", "LOS");
     for (size_t k = 0; k < ratings.order.size(); ++k) {
         const size_t i = ratings.order[k];
@@ -94,10 +94,12 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
             down = printed("%.0f", elo - ratings.intervals.elo[i].low);
             los = percent(ratings.intervals.strongerThanNext[i]);
         }
-        fprintf(out, "%4zu %-*s %5s %4s %4s %6s %5.1f%% %4s\n", k + 1, NAME_WIDTH, names[i].c_str(),
-                printed("%.0f", elo).c_str(), up.c_str(), down.c_str(),
-                compactCount(static_cast<int64_t>(fit.games[i])).c_str(), 100.0 * fit.points[i] / fit.games[i],
-                los.c_str());
+        std::string row = formattedText("%4zu %-*s %5s %4s %4s %6s %5.1f%% %4s", k + 1, NAME_WIDTH, names[i].c_str(),
+                                        printed("%.0f", elo).c_str(), up.c_str(), down.c_str(),
+                                        compactCount(static_cast<int64_t>(fit.games[i])).c_str(),
+                                        100.0 * fit.points[i] / fit.games[i], los.c_str());
+        row.erase(row.find_last_not_of(' ') + 1);
+        fprintf(out, "%s\n", row.c_str());
     }
 
     const PairResult &worst = ratings.cells[fit.worstCell];
@@ -114,7 +116,7 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
     snprintf(shares, sizeof shares, ", %.1f%% scored, %.1f%% predicted.", 100.0 * worst.points / worst.total,
              100.0 * fit.predicted[fit.worstCell]);
     printLines(out,
-               figures + strategies[static_cast<size_t>(worst.first)].name + " against " +
+               "\n" + std::string(figures) + strategies[static_cast<size_t>(worst.first)].name + " against " +
                    strategies[static_cast<size_t>(worst.second)].name + shares,
                width);
     if (fit.tooIntransitive) {
@@ -189,9 +191,9 @@ void printNashAverage(FILE *out, const RunPlan &plan, const Population &populati
                    width);
     const std::vector<size_t> order = nashOrder(equilibrium);
     printLines(out,
-               nash.resampled ? "The mixture, each weight with its 95% interval and the share of the " +
+               nash.resampled ? "\nThe mixture, each weight with its 95% interval and the share of the " +
                                     std::to_string(plan.resamples) + " resamples whose mixture holds it:"
-                              : std::string("The mixture, each with its weight:"),
+                              : std::string("\nThe mixture, each with its weight:"),
                width);
     std::vector<size_t> sometimes;
     for (size_t i : order) {
@@ -203,8 +205,10 @@ void printNashAverage(FILE *out, const RunPlan &plan, const Population &populati
                            weightText(nash.intervals.weights[i].high);
                 held = sharePercent(nash.intervals.inSupport[i]);
             }
-            fprintf(out, "     %-*s %5s  %-14s  %4s\n", NAME_WIDTH, names[i].c_str(), weightText(weight).c_str(),
-                    interval.c_str(), held.c_str());
+            std::string row = formattedText("     %-*s %5s  %-14s  %4s", NAME_WIDTH, names[i].c_str(),
+                                            weightText(weight).c_str(), interval.c_str(), held.c_str());
+            row.erase(row.find_last_not_of(' ') + 1);
+            fprintf(out, "%s\n", row.c_str());
         } else if (nash.resampled && nash.intervals.inSupport[i] > 0.0) {
             sometimes.push_back(i);
         }
@@ -219,7 +223,7 @@ void printNashAverage(FILE *out, const RunPlan &plan, const Population &populati
         fputs(wrappedList("Also in some resamples' mixtures: ", entries, width).c_str(), out);
 
     printLines(out,
-               "Each member's Nash average" + std::string(nash.resampled ? ", with its 95% interval:" : ":"),
+               "\nEach member's Nash average" + std::string(nash.resampled ? ", with its 95% interval:" : ":"),
                width);
     for (size_t i : order) {
         const double average = equilibrium.weights[i] > 0.0 ? 0.0 : equilibrium.averages[i];
@@ -227,8 +231,10 @@ void printNashAverage(FILE *out, const RunPlan &plan, const Population &populati
         if (nash.resampled)
             interval = averageText(nash.intervals.averages[i].low) + " to " +
                        averageText(nash.intervals.averages[i].high);
-        fprintf(out, "     %-*s %7s  %s\n", NAME_WIDTH, names[i].c_str(), averageText(average).c_str(),
-                interval.c_str());
+        std::string row = formattedText("     %-*s %7s  %s", NAME_WIDTH, names[i].c_str(), averageText(average).c_str(),
+                                        interval.c_str());
+        row.erase(row.find_last_not_of(' ') + 1);
+        fprintf(out, "%s\n", row.c_str());
     }
 }
 
@@ -359,4 +365,21 @@ std::vector<DataRow> strategyRows(const RunPlan &plan, const Ratings &ratings, b
         rows.push_back(row);
     }
     return rows;
+}
+
+void printStrategySections(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                           const std::string &anchor, size_t prose, bool sayWhyNoPopulation)
+{
+    Population population;
+    std::string why;
+    const bool populated = populationOf(plan, tallies, &population, &why);
+    if (populated)
+        printPopulationTable(out, plan, population, prose);
+    else if (sayWhyNoPopulation || !populationPlayers(plan).empty())
+        fputs(("\n" + wrappedParagraphs("No figures of the population: " + why + ".\n", prose)).c_str(), out);
+    Ratings ratings;
+    const bool rated = ratingsOf(plan, tallies, anchor, &ratings, &why);
+    printRatingList(out, plan, ratings, rated, why, populated ? &population : nullptr, prose);
+    if (populated)
+        printNashAverage(out, plan, population, nashAverageOf(plan, population), prose);
 }

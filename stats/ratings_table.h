@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stats/data_rows.h"
+#include "stats/pairing_tally.h"
 #include "stats/population.h"
 #include "stats/ratings.h"
 
@@ -23,6 +24,14 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
 // The population's mixture and each member's Nash average.
 void printNashAverage(FILE *out, const RunPlan &plan, const Population &population, const PopulationNash &nash,
                       size_t width);
+
+// The strategies' figures that end a cross-table and make up the table of
+// --per-strategy: the population's table (or why there is none, where
+// strategies sit on both sides or `sayWhyNoPopulation`), the rating list
+// anchored at `anchor` ("" for the mean) and the Nash average, their prose
+// in lines of `prose` columns.
+void printStrategySections(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                           const std::string &anchor, size_t prose, bool sayWhyNoPopulation);
 
 // A row for every strategy of the run: the population's members ranked
 // as its table ranks them, with its figures, then the others from the

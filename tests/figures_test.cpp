@@ -27,6 +27,41 @@ TEST(WilsonIntervalTest, WorkedValues)
     }
 }
 
+// Against SciPy 1.10.1 (python3-scipy): beta.ppf(0.025, k, n - k + 1) and
+// beta.ppf(0.975, k + 1, n - k), the beta quantiles that are the exact
+// interval's bounds.
+TEST(ClopperPearsonIntervalTest, BoundsAgreeWithSciPy)
+{
+    struct {
+        int64_t successes, trials;
+        double low, high;
+    } const cases[] = {
+        {0, 10, 0.0, 0.308497107819},
+        {10, 10, 0.691502892181, 1.0},
+        {3, 6, 0.118117248757, 0.881882751243},
+        {1, 1, 0.025, 1.0},
+        {0, 1, 0.0, 0.975},
+        {1, 2, 0.0125791170934, 0.987420882907},
+        {5, 10, 0.187086028447, 0.812913971553},
+        {0, 100, 0.0, 0.0362166926452},
+        {99, 100, 0.945540614608, 0.999746853967},
+        {4, 9000, 0.000121109005532, 0.00113755975806},
+        {4500, 9000, 0.489615934201, 0.510384065799},
+        {9999, 10000, 0.999442963002, 0.999997468222},
+    };
+    for (const auto &c : cases) {
+        const Interval interval = clopperPearsonInterval(c.successes, c.trials);
+        EXPECT_NEAR(interval.low, c.low, 1e-9) << c.successes << " of " << c.trials;
+        EXPECT_NEAR(interval.high, c.high, 1e-9) << c.successes << " of " << c.trials;
+    }
+    // Exact where Wilson's is not: wider at the edges, as it must be to
+    // hold its 95% at every rate.
+    EXPECT_LT(clopperPearsonInterval(10, 10).low, wilsonInterval(10, 10, Z_95).low);
+    const Interval none = clopperPearsonInterval(0, 0);
+    EXPECT_EQ(none.low, 0.0);
+    EXPECT_EQ(none.high, 1.0);
+}
+
 TEST(ChiSquareSurvivalTest, WorkedValues)
 {
     struct {
