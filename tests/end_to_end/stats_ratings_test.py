@@ -440,6 +440,22 @@ class TableTest(unittest.TestCase):
             name, average = line.split()[:2]
             self.assertEqual(float(average), round(float(rows[name]["nash_average"]), 1))
 
+    def test_the_table_of_per_strategy_ends_as_the_cross_table_does(self):
+        """Without the cells: the same population, rating list and Nash
+        average, anchored as asked; for a cross-table with no population,
+        why, then the ratings."""
+        for arguments in (["--round-robin", "rock,paper,biased,markov,meta", "-m", "20", "--anchor", "paper"],
+                          ["-e", "2,3,4", "-p", "random,rock", "-m", "20"]):
+            with self.subTest(arguments=arguments):
+                cross = stats(*arguments, "-f", "table")
+                alone = stats(*arguments, "--per-strategy", "-f", "table")
+                self.assertNotIn("enemy \\ player", alone)
+                ending = alone[alone.index("\nRatings on the Elo scale"):]
+                self.assertTrue(cross.endswith(ending), alone)
+                _, lines = rating_lines(alone)
+                self.assertEqual(len(lines), len(csv_rows(stats(*arguments, "--per-strategy", "-f", "csv"))))
+        self.assertIn("No figures of the population: no two strategies sit on both sides.", alone)
+
     def test_the_warning_is_for_a_field_the_ratings_do_not_fit_and_for_no_other(self):
         """The field beats itself in circles; strategies that beat each
         other in order get ratings that predict every cell."""
