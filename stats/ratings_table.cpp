@@ -94,7 +94,8 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
             down = printed("%.0f", elo - ratings.intervals.elo[i].low);
             los = percent(ratings.intervals.strongerThanNext[i]);
         }
-        std::string row = formattedText("%4zu %-*s %5s %4s %4s %6s %5.1f%% %4s", k + 1, NAME_WIDTH, names[i].c_str(),
+        std::string row = formattedText("%4s %-*s %5s %4s %4s %6s %5.1f%% %4s", std::to_string(k + 1).c_str(),
+                                        NAME_WIDTH, names[i].c_str(),
                                         printed("%.0f", elo).c_str(), up.c_str(), down.c_str(),
                                         compactCount(static_cast<int64_t>(fit.games[i])).c_str(),
                                         100.0 * fit.points[i] / fit.games[i], los.c_str());
