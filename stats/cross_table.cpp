@@ -7,6 +7,7 @@
 #include "stats/form_text.h"
 #include "stats/population_table.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
@@ -153,7 +154,7 @@ static void printRanking(FILE *out, bool color, size_t width, const RunPlan &pla
 }
 
 void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                     const std::vector<PairingTally> &tallies)
+                     const std::vector<PairingTally> &tallies, const std::string &anchor)
 {
     const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
@@ -214,11 +215,6 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
     // A round robin's population ranks its strategies on both sides at once.
     if (!isRoundRobin(plan))
         printRanking(out, color, prose, plan, tallies, table, rowLabels, playerNames.labels);
-    Population population;
-    std::string why;
-    if (populationOf(plan, tallies, &population, &why))
-        printPopulationTable(out, plan, population, prose);
-    else if (!populationPlayers(plan).empty())
-        fputs(("\n" + wrappedParagraphs("No figures of the population: " + why + ".\n", prose)).c_str(), out);
+    printStrategySections(out, plan, tallies, anchor, prose, false);
     printForfeits(out, prose, plan, tallies);
 }

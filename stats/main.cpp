@@ -20,6 +20,7 @@
 #include "stats/population.h"
 #include "stats/progress.h"
 #include "stats/ranking.h"
+#include "stats/ratings.h"
 #include "stats/report.h"
 #include "stats/run.h"
 #include "stats/shard.h"
@@ -163,14 +164,25 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
         return 1;
+    // A program's name comes with its handshake: only now is it known
+    // whether the anchor names one.
+    std::string anchor = options.anchor;
+    if (!anchor.empty() && strategyNamed(plan, ratedStrategies(plan), anchor) < 0) {
+        fprintf(stderr, "janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
+                anchor.c_str());
+        anchor.clear();
+    }
     if (options.perStrategy) {
         Population population;
+        Ratings ratings;
         std::string why;
-        if (!populationOf(plan, tallies, &population, &why))
+        if (!populationPlayers(plan).empty() && !populationOf(plan, tallies, &population, &why))
             fprintf(stderr, "janken-stats: --per-strategy: no figures of the population: %s\n", why.c_str());
+        if (!ratingsOf(plan, tallies, anchor, &ratings, &why))
+            fprintf(stderr, "janken-stats: --per-strategy: no ratings: %s\n", why.c_str());
     }
     printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies,
-                 options.perStrategy);
+                 options.perStrategy, anchor);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, options.adjust, plan, tallies);
@@ -260,8 +272,12 @@ static int run(int argc, char **argv, bool toTerminal, int width)
             fprintf(stderr, "janken-stats: --merge: %s\n", error.c_str());
             return 2;
         }
-        if (options.perStrategy && populationPlayers(plan).empty()) {
-            fprintf(stderr, "janken-stats: --per-strategy: no two strategies of the shards' run sit on both sides\n");
+        if (options.perStrategy && ratedStrategies(plan).size() < 2) {
+            fprintf(stderr, "janken-stats: --per-strategy: the shards' run has one strategy, none to rate it against\n");
+            return 2;
+        }
+        if (!options.anchor.empty() && strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
+            fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the shards' run\n", options.anchor.c_str());
             return 2;
         }
         const bool stopped = reportStops(plan, tallies);
@@ -278,16 +294,20 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     plan.roundRobin = options.roundRobin;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
-    // The ranking's interval and ranks: only a cross-table shows them.
-    // (and the heat map beside its rows; a shard keeps them for its merge).
-    // (and the heat map beside its rows; a shard keeps them for its merge),
-    // and the population's figures.
+    // The intervals of the ranking, the population's figures and the
+    // ratings: only a cross-table shows them (and the heat map beside its
+    // rows; a shard keeps them for its merge), and its rows a strategy.
     if (plan.players.size() > 1 && !options.perMatch && !options.replay &&
         (format == FormatTable || !options.svgPath.empty() || options.shard != 0 || options.perStrategy))
         plan.resamples = RANKING_RESAMPLES;
-    if (options.perStrategy && populationPlayers(plan).empty()) {
-        fprintf(stderr, "janken-stats: --per-strategy: no two strategies sit on both sides; "
-                        "--round-robin LIST plays a population (see --help)\n");
+    if (options.perStrategy && ratedStrategies(plan).size() < 2) {
+        fprintf(stderr, "janken-stats: --per-strategy: the run has one strategy, none to rate it against "
+                        "(an enemy and a player of the same name are one)\n");
+        return 2;
+    }
+    if (!options.anchor.empty() && !planHasPrograms(plan) &&
+        strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
+        fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run\n", options.anchor.c_str());
         return 2;
     }
     // Whatever ends this process, its strategy programs end with it.

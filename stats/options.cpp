@@ -32,7 +32,8 @@ const char USAGE[] =
     "                     every strategy of LIST (as --player takes it)\n"
     "                     against every one, itself too, on both sides, and\n"
     "                     the population's figures: each one's mean score,\n"
-    "                     worst case and aggregate, dominance and cycles\n"
+    "                     worst case and aggregate, dominance and cycles,\n"
+    "                     and its Nash average\n"
     "      --compare=LIST two strategies, A and B, as --enemy takes them, each\n"
     "                     against the same players (default: all) at the same\n"
     "                     match seconds: the difference of their scores by\n"
@@ -76,9 +77,13 @@ const char USAGE[] =
     "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
     "                     instead of the figures: its clock second and\n"
     "                     per-round results\n"
-    "      --per-strategy the figures of each strategy of the population, a\n"
-    "                     row each, instead of the pairings' cells: its return,\n"
-    "                     worst case, aggregate and rank, with their intervals\n"
+    "      --per-strategy the figures of each strategy of the run instead of\n"
+    "                     the pairings' cells, a row each: its rating with the\n"
+    "                     fit's figures and, in the population, its return,\n"
+    "                     worst case, aggregate, rank and Nash average, with\n"
+    "                     their intervals\n"
+    "      --anchor=NAME  rate the strategy NAME at 0 (default: the mean of\n"
+    "                     the ratings at 0)\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, which honours NO_COLOR)\n"
@@ -155,6 +160,7 @@ enum LongOnly {
     OptionDrawCap,
     OptionRoundRobin,
     OptionPerStrategy,
+    OptionAnchor,
     OptionCompare,
     OptionSprt,
     OptionEachOther,
@@ -206,6 +212,7 @@ static const struct option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, 'f'},
     {"per-match", no_argument, nullptr, OptionPerMatch},
     {"per-strategy", no_argument, nullptr, OptionPerStrategy},
+    {"anchor", required_argument, nullptr, OptionAnchor},
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
     {"adjust", required_argument, nullptr, OptionAdjust},
@@ -354,7 +361,8 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         std::string listError;
         // What makes up the run, which a merge takes from its shards.
         if (runOption == nullptr && option != 'f' && option != OptionSvg && option != OptionColor &&
-            option != OptionMerge && option != OptionPerStrategy && option != 'h' && option != 'V' && longName(option) != nullptr)
+            option != OptionMerge && option != OptionPerStrategy && option != OptionAnchor && option != 'h' &&
+            option != 'V' && longName(option) != nullptr)
             runOption = longName(option);
         switch (option) {
         case OptionShard:
@@ -541,6 +549,13 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         case OptionPerStrategy:
             options->perStrategy = true;
             break;
+        case OptionAnchor:
+            if (*optarg == '\0') {
+                *error = "--anchor: a strategy's name is needed";
+                return ParseError;
+            }
+            options->anchor = optarg;
+            break;
         case OptionSvg:
             if (*optarg == '\0') {
                 *error = "--svg: a file name is needed";
@@ -590,6 +605,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->replay          ? "--replay"
                             : options->perMatch        ? "--per-match"
                             : !options->svgPath.empty() ? "--svg"
+                            : !options->anchor.empty()  ? "--anchor"
                             : options->formatGiven && options->format != FormatJson ? "--format"
                                                                                    : nullptr;
         if (!options->seedGiven) {
@@ -607,6 +623,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->seedGiven  ? "--seed"
                             : options->perMatch   ? "--per-match"
                             : !options->svgPath.empty() ? "--svg"
+                            : !options->anchor.empty()  ? "--anchor"
                                                         : nullptr;
         if (clash != nullptr) {
             *error = std::string("--replay: replays one match, so ") + clash + " does not apply";
@@ -623,13 +640,14 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->shard != 0 ? "--shard"
                                                   : nullptr;
         if (clash != nullptr) {
-            *error = std::string("--per-strategy: lists the population's figures, so ") + clash +
+            *error = std::string("--per-strategy: lists the strategies' figures, so ") + clash +
                      " does not apply";
             return ParseError;
         }
     }
-    if (options->perMatch && !options->svgPath.empty()) {
-        *error = "--per-match: lists matches, not figures, so --svg does not apply";
+    if (options->perMatch && (!options->svgPath.empty() || !options->anchor.empty())) {
+        *error = std::string("--per-match: lists matches, not figures, so ") +
+                 (options->svgPath.empty() ? "--anchor" : "--svg") + " does not apply";
         return ParseError;
     }
     if (options->form.kind == FormDecisive) {
@@ -648,6 +666,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->perStrategy        ? "--per-strategy"
                             : options->shard != 0         ? "--shard"
                             : !options->svgPath.empty()   ? "--svg"
+                            : !options->anchor.empty()    ? "--anchor"
                             : options->eachOther && playerOption != nullptr ? "--player"
                                                                               : nullptr;
         if (clash != nullptr) {

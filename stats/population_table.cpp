@@ -8,6 +8,7 @@
 #include "figures/ranking.h"
 #include "stats/form_text.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/text_cells.h"
 
 static const int NAME_WIDTH = 19;
@@ -127,7 +128,8 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
               out);
 }
 
-void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                        const std::string &anchor)
 {
     const size_t prose = proseWidth(width);
     fputs(wrappedParagraphs(formattedText("%s of %s for each pairing.\n", counted(plan.matches, "match", "matches").c_str(),
@@ -136,70 +138,79 @@ void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::ve
                             prose)
               .c_str(),
           out);
-    Population population;
-    std::string why;
-    if (populationOf(plan, tallies, &population, &why))
-        printPopulationTable(out, plan, population, prose);
-    else
-        fputs(("\n" + wrappedParagraphs("No figures of the population: " + why + ".\n", prose)).c_str(), out);
+    printStrategySections(out, plan, tallies, anchor, prose, true);
 }
 
-std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population)
+std::vector<size_t> populationOrder(const Population &population)
+{
+    std::vector<RankRange> ranks;
+    return rankedMembers(population, &ranks);
+}
+
+// A member's fields, ranked `ranks` in the table.
+static DataRow memberFields(const RunPlan &plan, const Population &population, size_t i, RankRange ranks)
 {
     const PopulationFigures &f = population.figures;
     const PopulationIntervals &in = population.intervals;
     const bool resampled = population.resampled;
-    const auto low = [resampled](const std::vector<Interval> &intervals, size_t i) {
-        return resampled ? intervals[i].low : NAN;
+    const auto low = [resampled](const std::vector<Interval> &intervals, size_t k) {
+        return resampled ? intervals[k].low : NAN;
     };
-    const auto high = [resampled](const std::vector<Interval> &intervals, size_t i) {
-        return resampled ? intervals[i].high : NAN;
+    const auto high = [resampled](const std::vector<Interval> &intervals, size_t k) {
+        return resampled ? intervals[k].high : NAN;
     };
-    std::vector<RankRange> ranks;
-    const std::vector<size_t> order = rankedMembers(population, &ranks);
-    std::vector<DataRow> rows;
-    for (size_t k = 0; k < order.size(); ++k) {
-        const size_t i = order[k];
-        std::string dominates, dominatedBy;
-        for (const auto &pair : f.dominance) {
-            if (pair.first == i)
-                dominates += (dominates.empty() ? "" : " ") + population.names[pair.second];
-            if (pair.second == i)
-                dominatedBy += (dominatedBy.empty() ? "" : " ") + population.names[pair.first];
-        }
-        const Contender &member = plan.players[population.players[i]];
-        rows.push_back({
-            textField("strategy", population.names[i]),
-            textField("strategy_command", member.command()),
-            countField("seed", plan.seed),
-            textField("form", matchFormName(&plan.form)),
-            countField("matches", plan.matches),
-            countField("population", static_cast<long long>(f.size)),
-            textField("score_unit", populationUnit(&plan.form)),
-            countField("rank_best", ranks[k].best),
-            countField("rank_worst", ranks[k].worst),
-            numberField("aggregate", f.aggregate[i]),
-            numberField("aggregate_ci95_low", low(in.aggregate, i)),
-            numberField("aggregate_ci95_high", high(in.aggregate, i)),
-            numberField("return", f.returns[i]),
-            numberField("return_ci95_low", low(in.returns, i)),
-            numberField("return_ci95_high", high(in.returns, i)),
-            numberField("exploitability", f.exploitability[i]),
-            numberField("exploitability_ci95_low", low(in.exploitability, i)),
-            numberField("exploitability_ci95_high", high(in.exploitability, i)),
-            textField("worst_against", f.exploitability[i] > 0.0 ? population.names[f.worstOpponent[i]] : ""),
-            textField("dominates", dominates),
-            textField("dominated_by", dominatedBy),
-            countField("dominance_pairs", static_cast<long long>(f.dominance.size())),
-            numberField("dominance_pairs_ci95_low", resampled ? in.dominancePairs.low : NAN),
-            numberField("dominance_pairs_ci95_high", resampled ? in.dominancePairs.high : NAN),
-            countField("cyclic_triads", static_cast<long long>(f.cyclicTriads)),
-            countField("triples", static_cast<long long>(f.triples)),
-            numberField("cyclic_share", f.cyclicShare),
-            numberField("cyclic_share_ci95_low", resampled ? in.cyclicShare.low : NAN),
-            numberField("cyclic_share_ci95_high", resampled ? in.cyclicShare.high : NAN),
-            countField("resamples", resampled ? plan.resamples : 0),
-        });
+    std::string dominates, dominatedBy;
+    for (const auto &pair : f.dominance) {
+        if (pair.first == i)
+            dominates += (dominates.empty() ? "" : " ") + population.names[pair.second];
+        if (pair.second == i)
+            dominatedBy += (dominatedBy.empty() ? "" : " ") + population.names[pair.first];
     }
-    return rows;
+    return {
+        countField("population", static_cast<long long>(f.size)),
+        textField("score_unit", populationUnit(&plan.form)),
+        countField("rank_best", ranks.best),
+        countField("rank_worst", ranks.worst),
+        numberField("aggregate", f.aggregate[i]),
+        numberField("aggregate_ci95_low", low(in.aggregate, i)),
+        numberField("aggregate_ci95_high", high(in.aggregate, i)),
+        numberField("return", f.returns[i]),
+        numberField("return_ci95_low", low(in.returns, i)),
+        numberField("return_ci95_high", high(in.returns, i)),
+        numberField("exploitability", f.exploitability[i]),
+        numberField("exploitability_ci95_low", low(in.exploitability, i)),
+        numberField("exploitability_ci95_high", high(in.exploitability, i)),
+        textField("worst_against", f.exploitability[i] > 0.0 ? population.names[f.worstOpponent[i]] : ""),
+        textField("dominates", dominates),
+        textField("dominated_by", dominatedBy),
+        countField("dominance_pairs", static_cast<long long>(f.dominance.size())),
+        numberField("dominance_pairs_ci95_low", resampled ? in.dominancePairs.low : NAN),
+        numberField("dominance_pairs_ci95_high", resampled ? in.dominancePairs.high : NAN),
+        countField("cyclic_triads", static_cast<long long>(f.cyclicTriads)),
+        countField("triples", static_cast<long long>(f.triples)),
+        numberField("cyclic_share", f.cyclicShare),
+        numberField("cyclic_share_ci95_low", resampled ? in.cyclicShare.low : NAN),
+        numberField("cyclic_share_ci95_high", resampled ? in.cyclicShare.high : NAN),
+        countField("resamples", resampled ? plan.resamples : 0),
+    };
+}
+
+DataRow populationFields(const RunPlan &plan, const Population *population, size_t member)
+{
+    if (population == nullptr) {
+        // The same fields, empty: their names from a population of one.
+        Population one;
+        one.names = {""};
+        one.scores = {0.0};
+        one.figures = populationFigures(one.scores, 1);
+        one.resampled = false;
+        DataRow fields = memberFields(plan, one, 0, {1, 1});
+        for (DataField &field : fields)
+            field.value.clear();
+        return fields;
+    }
+    std::vector<RankRange> ranks;
+    const std::vector<size_t> order = rankedMembers(*population, &ranks);
+    const size_t place = static_cast<size_t>(std::find(order.begin(), order.end(), member) - order.begin());
+    return memberFields(plan, *population, member, ranks[place]);
 }

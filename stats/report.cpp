@@ -7,8 +7,9 @@
 #include "command_line/form.h"
 #include "stats/data_rows.h"
 #include "stats/form_text.h"
-#include "stats/population_table.h"
 #include "stats/pairing_figures.h"
+#include "stats/population_table.h"
+#include "stats/ratings_table.h"
 #include "stats/text_cells.h"
 
 // janken's report line, in UTF-8.
@@ -244,24 +245,29 @@ void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows)
 }
 
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                  const std::vector<PairingTally> &tallies, bool perStrategy)
+                  const std::vector<PairingTally> &tallies, bool perStrategy, const std::string &anchor)
 {
     if (format == FormatTable && perStrategy) {
-        printStrategyTable(out, width, plan, tallies);
+        printStrategyTable(out, width, plan, tallies, anchor);
         return;
     }
     if (format == FormatTable) {
         if (plan.players.size() == 1)
             printJudgeTable(out, width, plan, tallies);
         else
-            printCrossTable(out, color, adjust, width, plan, tallies);
+            printCrossTable(out, color, adjust, width, plan, tallies, anchor);
         return;
     }
     if (perStrategy) {
         Population population;
         std::string why;
-        populationOf(plan, tallies, &population, &why);
-        printRows(out, format, populationRows(plan, population));
+        const bool populated = populationOf(plan, tallies, &population, &why);
+        const PopulationNash nash = populated ? nashAverageOf(plan, population) : PopulationNash{};
+        Ratings ratings;
+        const bool rated = ratingsOf(plan, tallies, anchor, &ratings, &why);
+        printRows(out, format,
+                  strategyRows(plan, ratings, rated, why, populated ? &population : nullptr,
+                               populated ? &nash : nullptr));
         return;
     }
     const TableFigures table = tableFiguresOf(plan, tallies, adjust);

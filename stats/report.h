@@ -14,10 +14,12 @@
 // The figures of a run: a table for one player, a cross-table for several,
 // or a row a pairing in CSV and JSON; the verdicts allow for the table's
 // size as `adjust` says. The cross-table fits `width` columns, and both
-// tables' prose is wrapped to it. With `perStrategy`, a table of the
-// population's strategies, or in CSV and JSON a row a strategy.
+// tables' prose is wrapped to it. With `perStrategy`, a table of the run's
+// strategies, or in CSV and JSON a row a strategy. The ratings are anchored
+// at the strategy `anchor` names, or at their mean for "".
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                  const std::vector<PairingTally> &tallies, bool perStrategy = false);
+                  const std::vector<PairingTally> &tallies, bool perStrategy = false,
+                  const std::string &anchor = std::string());
 
 // Rows as CSV under a header, or as a JSON list of objects.
 void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows);
@@ -25,7 +27,7 @@ void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows)
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                     const std::vector<PairingTally> &tallies);
+                     const std::vector<PairingTally> &tallies, const std::string &anchor = std::string());
 
 // A row for every match, as the run plays them (CSV or JSON).
 struct MatchRows {

@@ -644,6 +644,9 @@ class JobsTest(unittest.TestCase):
         "round robin": ["--seed", "19", "--round-robin", "all", "--matches", "21", "-f", "table"],
         "population rows": ["--seed", "20", "--round-robin", "rock,paper,markov,meta,switch", "--matches", "33",
                             "--form", "throws:200", "--per-strategy", "-f", "csv"],
+        # Ratings over both sides, a population within them.
+        "strategy rows": ["--seed", "21", "-e", "all", "-p", "rotate,markov,meta", "--matches", "25",
+                          "--per-strategy", "--anchor", "rotate", "-f", "json"],
     }
 
     def test_output_is_the_same_for_any_number_of_workers(self):
@@ -686,9 +689,15 @@ class CommandLineErrorTest(unittest.TestCase):
         "round robin of one": (["--round-robin", "rock"], "--round-robin"),
         "round robin and an enemy": (["--round-robin", "rock,paper", "-e", "3"], "--enemy"),
         "round robin of an enemy type": (["--round-robin", "rock,counter-favourite"], "--round-robin"),
-        "per-strategy without a population": (["--per-strategy", "-e", "1,2", "-p", "rock"], "--per-strategy"),
+        # The random enemy is the random player: one strategy.
+        "per-strategy of one strategy": (["--per-strategy", "-e", "1", "-p", "random"], "--per-strategy"),
         "per-strategy of a replay": (["--per-strategy", "--round-robin", "rock,paper", "--replay", "5"],
                                      "--per-strategy"),
+        "anchor at no strategy of the run": (["--anchor", "rotate", "--round-robin", "rock,paper"], "--anchor"),
+        "anchor empty": (["--anchor=", "--round-robin", "rock,paper"], "--anchor"),
+        "anchor of a shard": (["--anchor", "rock", "--round-robin", "rock,paper", "--seed", "1", "--shard", "1/2"],
+                              "--anchor"),
+        "anchor of matches": (["--anchor", "rock", "--round-robin", "rock,paper", "--per-match"], "--anchor"),
     }
 
     def test_each_error_is_one_line_naming_the_option_with_status_2(self):
