@@ -218,6 +218,8 @@ class RefusedTest(unittest.TestCase):
             "both ways": (["--compare", "meta,ensemble", "--sprt", "meta,ensemble"], "take one"),
             "too few matches": (["--sprt", "meta,ensemble", "-p", "rock", "--matches", "39"], "looks first after 40"),
             "shard": (["--sprt", "meta,ensemble", "--shard", "1/2", "--seed", "1"], "--shard does not apply"),
+            "anchor": (["--compare", "meta,ensemble", "--anchor", "meta"], "--anchor does not apply"),
+            "merge": (["--merge", "--sprt", "meta,ensemble", "some.json"], "does not apply"),
         }
         for name, (arguments, message) in cases.items():
             with self.subTest(case=name):
