@@ -14,6 +14,7 @@ import pty
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import fcntl
 import unittest
@@ -169,25 +170,47 @@ class PathTest(unittest.TestCase):
 
 
 class TerminalTest(unittest.TestCase):
+    # Rock every throw, after a pause at each match: a run that lasts
+    # seconds however fast the machine, for the line to show.
+    SLOW_ROCK = """
+import sys, time
+for line in sys.stdin:
+    word = line.split()[:1]
+    if word == ["janken"]:
+        print("janken 2 slow-rock", flush=True)
+    elif word == ["match"]:
+        time.sleep(0.02)
+    elif word == ["go"]:
+        print("R", flush=True)
+    elif word == ["quit"]:
+        break
+"""
+
     def test_the_live_line_shows_the_test_and_is_erased(self):
-        # A test long enough to be seen: identical sides, elo1 of 2.
-        main, terminal = pty.openpty()
-        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
-        process = subprocess.Popen([JANKEN_STATS, "--sprt", "meta,meta", "--elo1", "2", "--seed", "1", "-f", "csv",
-                                    "--matches", "100000"], stdout=subprocess.PIPE, stderr=terminal,
-                                   env=WITHOUT_COLUMNS)
-        os.close(terminal)
-        output, _ = process.communicate(timeout=300)
-        shown = b""
-        while True:
-            try:
-                chunk = os.read(main, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            shown += chunk
-        os.close(main)
+        with tempfile.TemporaryDirectory() as directory:
+            program = os.path.join(directory, "slow_rock.py")
+            with open(program, "w") as file:
+                file.write(self.SLOW_ROCK)
+            slow = "command:%s %s" % (sys.executable, program)
+            # Two copies against paper: every pair level, H0 after some 70
+            # pairs, 140 matches of 20 ms or more on one worker.
+            main, terminal = pty.openpty()
+            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
+            process = subprocess.Popen([JANKEN_STATS, "--sprt", slow, "--sprt", slow, "-p", "paper", "--elo1", "49",
+                                        "--seed", "1", "-f", "csv", "--jobs", "1"],
+                                       stdout=subprocess.PIPE, stderr=terminal, env=WITHOUT_COLUMNS)
+            os.close(terminal)
+            output, _ = process.communicate(timeout=300)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(main, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            os.close(main)
         self.assertEqual(process.returncode, 0)
         self.assertIn(b"LLR", shown)
         self.assertIn(b"pairs: ", shown)
