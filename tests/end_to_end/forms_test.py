@@ -113,6 +113,9 @@ class FixedThrowTest(unittest.TestCase):
         self.assertTrue(lines[0].startswith("janken-stats: 1 pairing locked in draws, games ending undecided "
                                             "after 5 drawn attempts: rock against rock (6 undecided games"), lines)
         self.assertIn("--form throws:1000", lines[0])
+        self.assertIn("a --draw-cap below 5 ends them sooner", lines[0])
+        at_default = stats("-e", "rock", "-p", "rock", "-m", "1", "--rounds", "1", "--games", "1", "-f", "csv")
+        self.assertIn("; --draw-cap N ends such games sooner", at_default.stderr.decode())
         # Repeating the run repeats its draw cap.
         table = stats("-e", "rock", "-p", "rock", "-m", "3", "--draw-cap", "5", "-f", "table").stdout.decode()
         self.assertIn("repeat with --seed", table)
