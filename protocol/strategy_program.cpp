@@ -237,7 +237,10 @@ bool StrategyProgram::shakeHands()
     outgoing_ = "janken " + std::to_string(OLDEST_PROTOCOL) + " " + std::to_string(NEWEST_PROTOCOL) + "\n";
     std::string line;
     if (!send(limits_.handshakeMs, "the handshake") ||
-        !readLine(limits_.handshakeMs, "gave no answer within " + secondsText(limits_.handshakeMs) + " of the handshake",
+        !readLine(limits_.handshakeMs,
+                  // A buffered answer is the likeliest cause, and silent.
+                  "gave no answer within " + secondsText(limits_.handshakeMs) +
+                      " of the handshake (does it flush its output after each line?)",
                   &line))
         return false;
     // "janken V NAME", NAME the rest of the line.

@@ -77,7 +77,7 @@ class MisbehaviourTest(unittest.TestCase):
         ("bad-handshake", "answered 'hello there' to the handshake, not 'janken VERSION NAME'", 1),
         ("wrong-version", "speaks protocol version '3', not 1 or 2", 1),
         ("spaced-name", "gave a name with a space in its handshake, 'my bot': a name has no spaces", 1),
-        ("slow-handshake", "gave no answer within 500 ms of the handshake", 1),
+        ("slow-handshake", "gave no answer within 500 ms of the handshake (does it flush its output after each line?)", 1),
     ]
 
     def test_each_misbehaviour_forfeits_with_its_reason_and_stops_the_pairing(self):

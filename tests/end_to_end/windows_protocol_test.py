@@ -57,7 +57,7 @@ class WindowsProgramTest(unittest.TestCase):
                                        "--handshake-ms", "300")
         self.assertEqual(status, 3, errors)
         row = rows(output)[0]
-        self.assertTrue(row["last_forfeit"].endswith("): gave no answer within 300 ms of the handshake"), row)
+        self.assertTrue(row["last_forfeit"].endswith("): gave no answer within 300 ms of the handshake (does it flush its output after each line?)"), row)
         # Each copy was killed with its job: none is left under wine.
         left = subprocess.run(["pgrep", "-f", os.path.basename(SILENT)], stdout=subprocess.PIPE)
         self.assertEqual(left.stdout, b"")
