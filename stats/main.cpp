@@ -310,7 +310,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     }
     if (!options.anchor.empty() && !planHasPrograms(plan) &&
         strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
-        fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run\n", options.anchor.c_str());
+        fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run (see --help)\n", options.anchor.c_str());
         return 2;
     }
     // Whatever ends this process, its strategy programs end with it.

@@ -447,12 +447,22 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         }
         slot = &shard;
     }
+    // Every one missing, so that one more run of the shards is enough.
+    std::vector<std::string> missing;
     for (size_t k = 0; k < byIndex.size(); ++k) {
-        if (byIndex[k] == nullptr) {
-            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) +
-                     " is missing";
-            return false;
-        }
+        if (byIndex[k] == nullptr)
+            missing.push_back(std::to_string(k + 1) + "/" + std::to_string(first.shards));
+    }
+    if (!missing.empty()) {
+        static const size_t NAMED = 8;
+        std::string names;
+        for (size_t i = 0; i < missing.size() && i < NAMED; ++i)
+            names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+        if (missing.size() > NAMED)
+            names += " and " + std::to_string(missing.size() - NAMED) + " more";
+        *error = (missing.size() == 1 ? "shard " : "shards ") + names + (missing.size() == 1 ? " is" : " are") +
+                 " missing";
+        return false;
     }
 
     *plan = RunPlan{};

@@ -143,6 +143,8 @@ class RefusalTest(ShardFixture):
         four = self.shards(self.RUN, 4, "four")
         self.refused([a[0], a[1], four[2]], four[2] + ": a shard of another run: shards 4, where ")
         self.refused([a[0], a[2]], "shard 2/3 is missing")
+        # Every one that is missing, so that a single run of them mends it.
+        self.refused([a[1]], "shards 1/3 and 3/3 are missing")
         self.refused([a[0], a[1], a[1], a[2]], a[1] + ": shard 2/3 again, as in " + a[1])
 
     def test_damaged_and_foreign_files_are_refused_naming_the_file(self):
