@@ -1,5 +1,7 @@
 #include "player/ensemble.h"
 
+#include "player/out_of_line.h"
+
 #include "enemy/frequency.h"
 #include "player/counting.h"
 
@@ -169,12 +171,30 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
     sure(source[EnsembleMirroredBeatFrequent], beatFrequentHand(other));
     winStayLoseShift(source[EnsembleMirroredWinStayLoseShift], own, other);
     markov(source[EnsembleMirroredMarkov], other);
+    bankPredictions(&state->bank, own, other, state->predictions);
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+        const int32_t hand = state->predictions[prediction];
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            state->predictedChances[h][prediction] = hand == NoHand ? 1.0f / HAND_COUNT : hand == h ? 1.0f : 0.0f;
+    }
+}
+
+// Floats added up in lanes, each its own sum, so that the compiler may add
+// a vector at a time without changing any result.
+const int32_t ENSEMBLE_LANES = 4;
+static_assert(PREDICTIONS % ENSEMBLE_LANES == 0, "the predictions fill whole lanes");
+
+float laneSum(const float lanes[ENSEMBLE_LANES])
+{
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
 // Model (source, turn) gives hand h its source's chance of the hand `turn`
-// steps before. Weighs every model by its chance of the other side's hand
-// `theirs` in the attempt just played; the renormalisation and the even
-// share are left in keep and share.
+// steps before; a shared prediction's model (turn, prediction) is sure of
+// the predicted hand `turn` steps round, or where there is no prediction
+// spreads it evenly. Weighs every model by its chance of the other side's
+// hand `theirs` in the attempt just played; the renormalisation and the
+// even share are left in keep and share.
 void weigh(EnsembleState *state, int32_t theirs)
 {
     // The source's hands that turns 0, 1 and 2 would have made `theirs`.
@@ -194,8 +214,25 @@ void weigh(EnsembleState *state, int32_t theirs)
         totals[1] += weight[1];
         totals[2] += weight[2];
     }
-    *weight = (*weight * keep + share) * (ENSEMBLE_FLOOR + 1.0f / HAND_COUNT);
-    const float total = totals[0] + totals[1] + totals[2] + *weight;
+    // The shared predictions, a turn at a time, without a branch, in lanes
+    // of ENSEMBLE_LANES that the compiler does at once: each lane adds up
+    // its own, in the same order every time.
+    float lanes[ENSEMBLE_LANES] = {};
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        float *weights = state->predictionWeights[turn];
+        // The predicted hand that this turn would have made `theirs`.
+        const float *chances = state->predictedChances[(theirs + HAND_COUNT - turn) % HAND_COUNT];
+        for (int32_t first = 0; first < PREDICTIONS; first += ENSEMBLE_LANES) {
+            for (int32_t lane = 0; lane < ENSEMBLE_LANES; ++lane) {
+                const int32_t prediction = first + lane;
+                weights[prediction] = (weights[prediction] * keep + share) * (ENSEMBLE_FLOOR + chances[prediction]);
+                lanes[lane] += weights[prediction];
+            }
+        }
+    }
+    const float predictionTotal = laneSum(lanes);
+    state->randomWeight = (state->randomWeight * keep + share) * (ENSEMBLE_FLOOR + 1.0f / HAND_COUNT);
+    const float total = totals[0] + totals[1] + totals[2] + predictionTotal + state->randomWeight;
     state->keep = (1.0f - ENSEMBLE_SHARE) / total;
     state->share = ENSEMBLE_SHARE / ENSEMBLE_MODELS;
 }
@@ -223,14 +260,31 @@ void predictHand(const EnsembleState *state, float chance[HAND_COUNT])
         sums[2][1] += w1 * d[1];
         sums[2][2] += w2 * d[0];
     }
-    const float evenChance = (*weight * keep + share) / HAND_COUNT;
+    // The prediction models: turn's chance of hand h is its prediction's
+    // chance of the hand `turn` steps before.
+    float byHand[HAND_COUNT] = {0.0f, 0.0f, 0.0f};
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        const float *weights = state->predictionWeights[turn];
+        for (int32_t h = 0; h < HAND_COUNT; ++h) {
+            const float *chances = state->predictedChances[(h + HAND_COUNT - turn) % HAND_COUNT];
+            float lanes[ENSEMBLE_LANES] = {};
+            for (int32_t first = 0; first < PREDICTIONS; first += ENSEMBLE_LANES) {
+                for (int32_t lane = 0; lane < ENSEMBLE_LANES; ++lane)
+                    lanes[lane] += (weights[first + lane] * keep + share) * chances[first + lane];
+            }
+            byHand[h] += laneSum(lanes);
+        }
+    }
+    const float evenChance = (state->randomWeight * keep + share) / HAND_COUNT;
     for (int32_t h = 0; h < HAND_COUNT; ++h)
-        chance[h] = sums[h][0] + sums[h][1] + sums[h][2] + evenChance;
+        chance[h] = sums[h][0] + sums[h][1] + sums[h][2] + byHand[h] + evenChance;
 }
 
 void learnAttempt(EnsembleState *state, int32_t mine, int32_t theirs)
 {
     weigh(state, theirs);
+    guardLearn(&state->guard, &state->plan, static_cast<Hand>(theirs));
+    bankAttempt(&state->bank, static_cast<Hand>(mine), static_cast<Hand>(theirs));
     state->roundOwn[mine] += 1;
     if (mine != theirs)
         state->roundOtherDecisive[theirs] += 1;
@@ -264,12 +318,25 @@ void clearEnsemble(EnsembleState *state, int32_t gamesPerRound)
     }
     for (int32_t source = 0; source < ENSEMBLE_SOURCES; ++source)
         even(state->sources[source]);
-    for (int32_t model = 0; model < ENSEMBLE_MODELS; ++model)
-        state->weights[model] = 1.0f / ENSEMBLE_MODELS;
+    clearPredictionBank(&state->bank);
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+        state->predictions[prediction] = NoHand;
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            state->predictedChances[h][prediction] = 1.0f / HAND_COUNT;
+    }
+    for (float &weight : state->weights)
+        weight = 1.0f / ENSEMBLE_MODELS;
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction)
+            state->predictionWeights[turn][prediction] = 1.0f / ENSEMBLE_MODELS;
+    }
+    state->randomWeight = 1.0f / ENSEMBLE_MODELS;
     state->keep = 1.0f;
     state->share = 0.0f;
     even(state->predicted);
-    state->chosen = NoHand;
+    state->nearCount = HAND_COUNT;
+    clearGuard(&state->guard);
+    planEven(&state->plan);
 }
 
 void startEnsembleRound(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
@@ -281,22 +348,35 @@ void startEnsembleRound(EnsembleState *state, const SideHistory *own, const Side
     }
 }
 
-Hand ensembleChoice(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
+OUT_OF_LINE void ensemblePlan(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
 {
     catchUp(state, own, other, attempts);
     predictSources(state, own, other, attempts);
-    float *chance = state->predicted;
-    predictHand(state, chance);
+    const float *chance = state->predicted;
+    predictHand(state, state->predicted);
     // Hand a beats a + 1 and loses to a + 2.
-    int32_t best = NoHand;
-    float bestValue = ENSEMBLE_THRESHOLD;
-    for (int32_t a = 0; a < HAND_COUNT; ++a) {
-        const float value = chance[(a + 1) % HAND_COUNT] - chance[(a + 2) % HAND_COUNT];
-        if (best == NoHand ? value >= bestValue : value > bestValue) {
-            best = a;
-            bestValue = value;
-        }
+    const float values[HAND_COUNT] = {chance[Scissors] - chance[Paper], chance[Paper] - chance[Rock],
+                                      chance[Rock] - chance[Scissors]};
+    float best = values[Rock];
+    best = values[Scissors] > best ? values[Scissors] : best;
+    best = values[Paper] > best ? values[Paper] : best;
+    int64_t near[HAND_COUNT];
+    for (int32_t a = 0; a < HAND_COUNT; ++a)
+        near[a] = values[a] >= best - ENSEMBLE_NEAR;
+    state->nearCount = static_cast<int32_t>(near[Rock] + near[Scissors] + near[Paper]);
+    HandPlan choice;
+    planInProportion(&choice, near);
+    planMixedWithEven(&state->plan, &choice, guardKeptShare(&state->guard));
+}
+
+float ensembleWeight(const EnsembleState *state, int32_t model)
+{
+    float stored = state->randomWeight;
+    if (model < ENSEMBLE_PREDICTION_MODELS) {
+        stored = state->weights[model];
+    } else if (model < ENSEMBLE_RANDOM_MODEL) {
+        const int32_t number = model - ENSEMBLE_PREDICTION_MODELS;
+        stored = state->predictionWeights[number / PREDICTIONS][number % PREDICTIONS];
     }
-    state->chosen = best;
-    return static_cast<Hand>(best);
+    return stored * state->keep + state->share;
 }

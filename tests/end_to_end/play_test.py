@@ -155,7 +155,7 @@ class PipedSessionTest(unittest.TestCase):
         # No letter of the menu is also a hand's key.
         menu = play(b"q").stdout.decode()
         letters = re.findall(r"^  ([a-z])  ", menu, re.M)
-        self.assertEqual(len(letters), 13)
+        self.assertEqual(len(letters), 14)
         self.assertFalse(set(letters) & set("rgscpq"), letters)
         # A hand's key in the menu picks nothing.
         self.assertIn("That key picks no enemy", play(b"cq").stdout.decode())

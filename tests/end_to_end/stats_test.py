@@ -204,7 +204,7 @@ class FiguresTest(unittest.TestCase):
             recorded = csv_rows(stats(*arguments, "-p", "recorded:" + hands.name).stdout)
         finally:
             os.unlink(hands.name)
-        self.assertEqual(len(builtin), 18)
+        self.assertEqual(len(builtin), 19)
         for a, b in zip(builtin, recorded):
             self.assertEqual(b.pop("player"), "recorded:" + hands.name)
             a.pop("player")
@@ -250,7 +250,9 @@ class TableTest(unittest.TestCase):
                     self.assertEqual(process.wait(timeout=60), 0)
                     text = shown.decode().replace("\r\n", "\n")
                 headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
-                self.assertEqual([len(h) for h in headers], [cells] * (14 // cells) + ([14 % cells] if 14 % cells else []))
+                players = 15
+                self.assertEqual([len(h) for h in headers],
+                                 [cells] * (players // cells) + ([players % cells] if players % cells else []))
                 for line in text.splitlines():
                     self.assertLessEqual(len(line), max(columns or 80, 80), line)
 
@@ -309,7 +311,7 @@ class TableTest(unittest.TestCase):
             root = ElementTree.parse(path).getroot()
         ns = "{http://www.w3.org/2000/svg}"
         cells = [g for g in root.iter(ns + "g") if g.get("class") == "cell"]
-        self.assertEqual(len(cells), 18 * 3)
+        self.assertEqual(len(cells), 19 * 3)
         self.assertEqual({c.get("data-player") for c in cells}, {"rock", "markov", "random"})
         self.assertEqual(len([r for r in root.iter(ns + "rect") if r.get("class") == "key"]), 11)
 
