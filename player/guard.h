@@ -15,10 +15,11 @@
 // moves the guard, and the other side cannot raise the score but by losing
 // to the plans as much. A side that knows every plan gains only while the
 // score is above -GUARD_RAMP, and every gain lowers it; so over any long
-// stretch it gains at most about GUARD_RAMP a game.
+// stretch it gains at most about GUARD_RAMP a game: a 32nd, which holds it
+// to about 52% of the decided games.
 
 const int32_t GUARD_UNIT = 1 << 16;  // a game's win, in the score
-const int32_t GUARD_RAMP = GUARD_UNIT / 20;
+const int32_t GUARD_RAMP = GUARD_UNIT / 32;
 // Each attempt moves the score 1/2^GUARD_SHIFT of the way to the latest plan's result.
 const int32_t GUARD_SHIFT = 5;
 
