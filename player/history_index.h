@@ -29,7 +29,7 @@ const int32_t INDEX_LENGTHS = 6;
 constexpr int32_t INDEX_SIDE_LENGTHS[INDEX_LENGTHS] = {2, 3, 4, 5, 8, 16};
 constexpr int32_t INDEX_BOTH_LENGTHS[INDEX_LENGTHS] = {1, 2, 3, 4, 6, 10};
 
-const int32_t INDEX_SLOT_BITS = 14;
+const int32_t INDEX_SLOT_BITS = 13;
 const int32_t INDEX_TAG_BITS = 12;
 const int32_t INDEX_DIRECT_BITS = 12;
 // The places of the short contexts: a side's 2 to 5 hands, both sides' 1

@@ -3,7 +3,7 @@
 #include "player/out_of_line.h"
 
 
-void clearIocaine(IocaineState *state)
+OUT_OF_LINE void clearIocaine(IocaineState *state)
 {
     state->attempts = 0;
     clearHistoryIndex(&state->index);

@@ -10,7 +10,7 @@
 const int16_t ABSENT = INT16_MIN;
 static_assert(META_CANDIDATES < INT16_MAX, "a candidate's number fits 16 bits");
 
-void clearMeta(MetaState *state)
+OUT_OF_LINE void clearMeta(MetaState *state)
 {
     state->attempts = 0;
     clearPredictionBank(&state->bank);
@@ -69,26 +69,11 @@ static void candidateHands(const int16_t given[PREDICTIONS], int16_t hands[META_
     }
 }
 
-// Moves each score 1/2^SHIFT of the way to its latest outcome. The
-// difference fits 16 bits, as every score lies between the outcomes, and a
-// shift known to the compiler keeps it there.
-template <int32_t SHIFT>
-static void fadeScores(int16_t scores[META_CANDIDATES], const int16_t latest[META_CANDIDATES])
+// Each candidate's outcome in the attempt just played, by its hand then:
+// hand h beats h + 1, so it won when the other side's hand was one step
+// round from it, and lost at two. A missing one scores as a draw.
+static void latestOutcomes(const int16_t hands[META_CANDIDATES], Hand other, int16_t latest[META_CANDIDATES])
 {
-    for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
-        const int16_t difference = static_cast<int16_t>(latest[candidate] - scores[candidate]);
-        scores[candidate] = static_cast<int16_t>(scores[candidate] + static_cast<int16_t>(difference >> SHIFT));
-    }
-}
-
-// Scores every candidate and chooser of the attempt just played against
-// the other side's hand in it, and adds the attempt to the predictions.
-static void learnAttempt(MetaState *state, Hand own, Hand other)
-{
-    const int16_t *hands = state->hands;
-    // Hand h beats h + 1: it won when the other side's hand was one step
-    // round from it, lost at two. A missing one scores as a draw.
-    int16_t latest[META_CANDIDATES];
     const int16_t theirs = static_cast<int16_t>(other);
     for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
         const int16_t hand = hands[candidate];
@@ -98,29 +83,26 @@ static void learnAttempt(MetaState *state, Hand own, Hand other)
         const int16_t lost = static_cast<int16_t>(maskOf(steps == 2) & -META_SCORE_UNIT);
         latest[candidate] = static_cast<int16_t>((won | lost) & ~maskOf(hand == HAND_COUNT));
     }
-    for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
-        const int32_t best = state->best[decay];
-        if (best >= 0)
-            state->chooserScores[decay] = faded(state->chooserScores[decay], latest[best], META_CHOOSER_SHIFT);
-    }
-    static_assert(META_DECAYS == 2, "each decay's scores faded");
-    fadeScores<META_DECAY_SHIFTS[0]>(state->scores[0], latest);
-    fadeScores<META_DECAY_SHIFTS[1]>(state->scores[1], latest);
-    state->chooserWeight = faded(state->chooserWeight, META_SCORE_UNIT, META_CHOOSER_SHIFT);
-    guardLearn(&state->guard, &state->plan, other);
-    bankAttempt(&state->bank, own, other);
 }
 
-// Each candidate's score, or ABSENT for one without a prediction; and the
-// best of them.
-static int16_t shownScores(const int16_t *scores, const int16_t hands[META_CANDIDATES], int16_t shown[META_CANDIDATES])
+// One pass over a decay's scores: each moves 1/2^SHIFT of the way to its
+// latest outcome (the difference fits 16 bits, as every score lies between
+// the outcomes, and a shift known to the compiler keeps it there); then
+// each is shown as it stands for the next attempt's candidates, or ABSENT
+// where one has no prediction. Returns the best shown.
+template <int32_t SHIFT>
+static int16_t fadeAndShow(int16_t scores[META_CANDIDATES], const int16_t latest[META_CANDIDATES],
+                           const int16_t hands[META_CANDIDATES], int16_t shown[META_CANDIDATES])
 {
     int16_t best = ABSENT;
     for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
+        const int16_t difference = static_cast<int16_t>(latest[candidate] - scores[candidate]);
+        const int16_t score = static_cast<int16_t>(scores[candidate] + static_cast<int16_t>(difference >> SHIFT));
+        scores[candidate] = score;
         const int16_t absent = maskOf(hands[candidate] == HAND_COUNT);
-        const int16_t score = static_cast<int16_t>((scores[candidate] & ~absent) | (ABSENT & absent));
-        shown[candidate] = score;
-        best = score > best ? score : best;
+        const int16_t seen = static_cast<int16_t>((score & ~absent) | (ABSENT & absent));
+        shown[candidate] = seen;
+        best = seen > best ? seen : best;
     }
     return best;
 }
@@ -138,27 +120,51 @@ static int32_t firstAt(const int16_t shown[META_CANDIDATES], int16_t best)
 }
 
 // The chooser's pick: its candidates within META_NEAR of its best, each
-// hand as likely as the number of them that play it.
+// hand as likely as the number of them that play it. In one pass, each
+// count at most META_CANDIDATES: 16 bits, as the scores.
 static void pickNear(MetaState *state, const int16_t shown[META_CANDIDATES], int16_t best,
                      const int16_t hands[META_CANDIDATES])
 {
     const int16_t near = static_cast<int16_t>(best - META_NEAR);
-    int64_t counts[HAND_COUNT];
-    for (int16_t h = 0; h < HAND_COUNT; ++h) {
-        int16_t count = 0;  // at most META_CANDIDATES
-        for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate)
-            count = static_cast<int16_t>(count + ((hands[candidate] == h) & (shown[candidate] >= near)));
-        counts[h] = count;
+    int16_t rocks = 0;
+    int16_t scissors = 0;
+    int16_t papers = 0;
+    for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
+        const int16_t close = maskOf(shown[candidate] >= near);
+        const int16_t hand = hands[candidate];
+        rocks = static_cast<int16_t>(rocks - (close & maskOf(hand == Rock)));
+        scissors = static_cast<int16_t>(scissors - (close & maskOf(hand == Scissors)));
+        papers = static_cast<int16_t>(papers - (close & maskOf(hand == Paper)));
     }
+    const int64_t counts[HAND_COUNT] = {rocks, scissors, papers};
     state->nearCount = static_cast<int32_t>(counts[Rock] + counts[Scissors] + counts[Paper]);
     planInProportion(&state->pick, counts);
 }
 
 OUT_OF_LINE void metaPlan(MetaState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
 {
-    if (attempts > state->attempts)
-        learnAttempt(state, static_cast<Hand>(own->previous), static_cast<Hand>(other->previous));
+    // The outcomes of the attempt just played, by the candidates it had;
+    // for the first attempt of the match, none (all draws, faded into
+    // scores of nothing).
+    int16_t latest[META_CANDIDATES];
+    const bool learning = attempts > state->attempts;
+    if (learning)
+        latestOutcomes(state->hands, static_cast<Hand>(other->previous), latest);
+    else
+        for (int16_t &outcome : latest)
+            outcome = 0;
+    if (learning) {
+        for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
+            const int32_t best = state->best[decay];
+            if (best >= 0)
+                state->chooserScores[decay] = faded(state->chooserScores[decay], latest[best], META_CHOOSER_SHIFT);
+        }
+        state->chooserWeight = faded(state->chooserWeight, META_SCORE_UNIT, META_CHOOSER_SHIFT);
+        guardLearn(&state->guard, &state->plan, static_cast<Hand>(other->previous));
+        bankAttempt(&state->bank, static_cast<Hand>(own->previous), static_cast<Hand>(other->previous));
+    }
     state->attempts = attempts;
+    // The candidates for this attempt.
     bankPredictions(&state->bank, own, other, state->predicted);
     for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
         // A predicted hand plus 1, 0 for none, gives the candidate of depth 0.
@@ -167,11 +173,14 @@ OUT_OF_LINE void metaPlan(MetaState *state, const SideHistory *own, const SideHi
     }
     int16_t *hands = state->hands;
     candidateHands(state->answers, hands);
+    // The scores learn the attempt just played and are shown for this one.
     int16_t shown[META_DECAYS][META_CANDIDATES];
     int16_t bestScores[META_DECAYS];
+    static_assert(META_DECAYS == 2, "each decay's scores faded");
+    bestScores[0] = fadeAndShow<META_DECAY_SHIFTS[0]>(state->scores[0], latest, hands, shown[0]);
+    bestScores[1] = fadeAndShow<META_DECAY_SHIFTS[1]>(state->scores[1], latest, hands, shown[1]);
     int32_t chooser = 0;
     for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
-        bestScores[decay] = shownScores(state->scores[decay], hands, shown[decay]);
         state->best[decay] = bestScores[decay] == ABSENT ? -1 : firstAt(shown[decay], bestScores[decay]);
         if (state->chooserScores[decay] > state->chooserScores[chooser])
             chooser = decay;

@@ -1,10 +1,10 @@
 #ifndef JANKEN_PLAYER_OUT_OF_LINE_H
 #define JANKEN_PLAYER_OUT_OF_LINE_H
 
-// For the choice functions of the strategies that plan their hands: large,
-// and called once an attempt, they stay out of the field's flattened loop
-// (match/field_match.cpp), which would otherwise copy them into the loop of
-// every pairing and crowd the cheap ones.
+// For the functions of the strategies that plan their hands: large, they
+// stay out of the field's flattened match (match/field_match.cpp), which
+// would otherwise copy them into the loop of every pairing and crowd the
+// cheap ones.
 #if defined(__GNUC__)
 #define OUT_OF_LINE __attribute__((noinline))
 #else

@@ -23,11 +23,11 @@ enum Predictor : int32_t {
     // The likeliest hand after the current short context (successor_counts.h).
     PredictAfterOther1,
     PredictAfterOther2,
+    PredictAfterOther3,
     PredictAfterOwn1,
     PredictAfterOwn2,
     PredictAfterBoth1,
     PredictAfterBoth2,
-    PredictAfterBoth3,
     PredictAfterOutcome,  // the likeliest step round from the last hand after the last outcome
     // What followed the latest occurrence of the longest repeat of the
     // other side's recent hands, this side's, both (history_index.h).

@@ -2,12 +2,13 @@
 
 #include <string.h>
 
-static const int32_t FIRST_ENTRY[SUCCESSOR_CONTEXTS] = {0, 3, 12, 15, 24, 33, 114, 843};
+static const int32_t FIRST_ENTRY[SUCCESSOR_CONTEXTS] = {0, 3, 12, 39, 42, 51, 60, 141};
 
 void clearSuccessorCounts(SuccessorCounts *counts)
 {
     counts->attempts = 0;
     counts->both = 0;
+    counts->others = 0;
     for (int32_t kind = 0; kind < SUCCESSOR_CONTEXTS; ++kind)
         counts->current[kind] = -1;
     memset(counts->entries, 0, sizeof counts->entries);
@@ -33,8 +34,29 @@ static constexpr AddedLanes addedLanes()
 }
 
 static constexpr AddedLanes ADDED = addedLanes();
-// Which lanes fade: all ones, and 0 for the likeliest, which are set apart.
-static const uint16_t FADING[SUCCESSOR_LANES] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0};
+// What fades of each lane, shifted down by SUCCESSOR_FADE_SHIFT: all that
+// stays in the lane, and nothing of the likeliest, which are set apart.
+static const uint16_t FADING[SUCCESSOR_LANES] = {0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0, 0};
+static_assert(SUCCESSOR_FADE_SHIFT == 4, "the fading masks keep 12 bits of each lane");
+
+// An entry's eight lanes as two 64-bit words, four lanes each: the counts
+// fade and grow a word at a time. No lane borrows from or carries into the
+// next: a lane loses at most what it holds, and holds at most
+// SUCCESSOR_COUNT_UNIT << SUCCESSOR_FADE_SHIFT, below 2^16.
+static_assert((SUCCESSOR_COUNT_UNIT << SUCCESSOR_FADE_SHIFT) < (1 << 16), "a count fits its lane");
+
+static void fadeAndAdd(uint16_t lanes[SUCCESSOR_LANES], const uint16_t added[SUCCESSOR_LANES])
+{
+    uint64_t words[2];
+    uint64_t adds[2];
+    uint64_t fading[2];
+    memcpy(words, lanes, sizeof words);
+    memcpy(adds, added, sizeof adds);
+    memcpy(fading, FADING, sizeof fading);
+    for (int32_t word = 0; word < 2; ++word)
+        words[word] = words[word] - ((words[word] >> SUCCESSOR_FADE_SHIFT) & fading[word]) + adds[word];
+    memcpy(lanes, words, sizeof words);
+}
 
 // The likeliest hand, plus 1, of counts that have just had `seen` added,
 // from the likeliest before. All counts fade alike, so that only the hand
@@ -62,18 +84,15 @@ void countAttempt(SuccessorCounts *counts, Hand own, Hand other)
         uint16_t *lanes = counts->entries[counts->current[kind]];
         const uint16_t likeliestOther = lanes[SUCCESSOR_LIKELIEST];
         const uint16_t likeliestOwn = lanes[SUCCESSOR_LIKELIEST + 1];
-        // One pass over the eight lanes, which the compiler does at once.
-        for (int32_t lane = 0; lane < SUCCESSOR_LANES; ++lane)
-            lanes[lane] = static_cast<uint16_t>(((lanes[lane] - (lanes[lane] >> SUCCESSOR_FADE_SHIFT)) & FADING[lane]) +
-                                                added[lane]);
+        fadeAndAdd(lanes, added);
         const int32_t moves = kind == AfterOutcome;
         const int32_t otherSeen = moves ? moved % HAND_COUNT : other;
         const int32_t ownSeen = moves ? moved / HAND_COUNT : own;
         lanes[SUCCESSOR_LIKELIEST] = likeliestAfterAdding(lanes, otherSeen, likeliestOther);
         lanes[SUCCESSOR_LIKELIEST + 1] = likeliestAfterAdding(lanes + SUCCESSOR_OWN, ownSeen, likeliestOwn);
     }
-    const int32_t before = counts->both % 81;  // the two attempts before this one
-    counts->both = before * 9 + attempt;
+    counts->both = counts->both % 9 * 9 + attempt;
+    counts->others = counts->others % 9 * 3 + other;
     counts->attempts += 1;
     const int32_t seen = counts->attempts;
     int32_t *current = counts->current;
@@ -88,7 +107,7 @@ void countAttempt(SuccessorCounts *counts, Hand own, Hand other)
         current[AfterBoth2] = FIRST_ENTRY[AfterBoth2] + previous * 9 + attempt;
     }
     if (seen >= 3)
-        current[AfterBoth3] = FIRST_ENTRY[AfterBoth3] + counts->both;
+        current[AfterOther3] = FIRST_ENTRY[AfterOther3] + counts->others;
 }
 
 void likeliestAfter(const SuccessorCounts *counts, int32_t kind, int32_t *other, int32_t *own)

@@ -6,8 +6,8 @@
 #include "hand/hand.h"
 
 // What each side played after each short context of the match: the other
-// side's last one or two hands, this side's, or both sides' last one to
-// three attempts; and how each side's hand moved round from its last after
+// side's last one to three hands, this side's last one or two, or both
+// sides' last one or two attempts; and how each side's hand moved round from its last after
 // each outcome of the last attempt (after a loss, say, to the hand that
 // beats the other side's last), which pools the nine contexts of an attempt
 // into three. The counts fade by a sixteenth each time their context comes
@@ -16,17 +16,17 @@
 enum SuccessorContext : int32_t {
     AfterOther1,
     AfterOther2,
+    AfterOther3,
     AfterOwn1,
     AfterOwn2,
     AfterBoth1,
     AfterBoth2,
-    AfterBoth3,
     AfterOutcome,  // counts the steps round from each side's last hand
     SUCCESSOR_CONTEXTS
 };
 
 // Each context kind's entries, one for each context, one after another.
-const int32_t SUCCESSOR_ENTRIES = 3 + 9 + 3 + 9 + 9 + 81 + 729 + 3;
+const int32_t SUCCESSOR_ENTRIES = 3 + 9 + 27 + 3 + 9 + 9 + 81 + 3;
 const int32_t SUCCESSOR_COUNT_UNIT = 1 << 10;  // what a new occurrence adds
 const int32_t SUCCESSOR_FADE_SHIFT = 4;
 
@@ -39,7 +39,8 @@ const int32_t SUCCESSOR_LIKELIEST = 6;
 
 struct SuccessorCounts {
     int32_t attempts;  // seen so far
-    int32_t both;  // the last three attempts, own * 3 + other each, the latest lowest (base 9)
+    int32_t both;  // the last two attempts, own * 3 + other each, the latest lowest (base 9)
+    int32_t others;  // the other side's last three hands, the latest lowest (base 3)
     int32_t current[SUCCESSOR_CONTEXTS];  // the entry of each context now; -1 while too few attempts
     uint16_t entries[SUCCESSOR_ENTRIES][SUCCESSOR_LANES];
 };
