@@ -109,20 +109,14 @@ static std::string explainEnsemble(const EnsembleState *ensemble, Hand played)
         "rock",
         "biased",
         "rotate",
-        "copy-last",
         "switch",
-        "beat-frequent",
         "win-stay-lose-shift",
-        "markov",
         "counter-favourite",
         "balanced",
         "shuffled",
         "least-two",
-        "copy-last in its seat",
         "switch in its seat",
-        "beat-frequent in its seat",
         "win-stay-lose-shift in its seat",
-        "markov in its seat",
     };
     static const char *const TURNS[HAND_COUNT] = {"", ", turned a step round", ", turned two steps round"};
     int32_t heaviest = ENSEMBLE_RANDOM_MODEL;

@@ -18,29 +18,34 @@
 // The field's sources: what each built-in strategy would play in the other
 // side's seat, as a distribution over its next hand (its random choices
 // spread evenly), and for those that read the match, what it would play in
-// this side's seat ("mirrored"). Each source, and each shared prediction, is
-// also turned by one and two steps round (the other side plays what beats
-// it, or what it beats): the models.
+// this side's seat ("mirrored"); those whose reading the shared predictions
+// already make (copy-last, beat-frequent, markov, in either seat) are left
+// to them. Each source, and each shared prediction, is also turned by one
+// and two steps round (the other side plays what beats it, or what it
+// beats): the models.
 enum EnsembleSource : int32_t {
     EnsembleRock,  // and, turned, scissors and paper
     EnsembleBiased,
     EnsembleRotate,
-    EnsembleCopyLast,  // turned: beat-last
     EnsembleSwitch,
-    EnsembleBeatFrequent,
     EnsembleWinStayLoseShift,
-    EnsembleMarkov,
     EnsembleCounterFavourite,
     EnsembleBalanced,
     EnsembleShuffled,
     EnsembleLeastTwo,
-    EnsembleMirroredCopyLast,
     EnsembleMirroredSwitch,
-    EnsembleMirroredBeatFrequent,
     EnsembleMirroredWinStayLoseShift,
-    EnsembleMirroredMarkov,
     ENSEMBLE_SOURCES
 };
+
+// The sources' chances are kept hand by hand in ENSEMBLE_SOURCE_LANES, the
+// last ones empty, so that the weighing goes four lanes at a time.
+const int32_t ENSEMBLE_LANES = 4;
+const int32_t ENSEMBLE_SOURCE_LANES = (ENSEMBLE_SOURCES + ENSEMBLE_LANES - 1) / ENSEMBLE_LANES * ENSEMBLE_LANES;
+static_assert(PREDICTIONS % ENSEMBLE_LANES == 0, "the predictions fill whole lanes");
+// Rows of chances are as long as the longer of the two, the predictions'.
+const int32_t ENSEMBLE_CHANCE_LANES = PREDICTIONS;
+static_assert(ENSEMBLE_SOURCE_LANES <= ENSEMBLE_CHANCE_LANES, "a row of chances holds the sources' too");
 
 // Model numbers: source * HAND_COUNT + turn; then ENSEMBLE_PREDICTION_MODELS
 // + turn * PREDICTIONS + prediction; then the random strategy, which is one
@@ -72,16 +77,18 @@ struct EnsembleState {
     // order it was last left in, and the cards of the current deck so far.
     int32_t deckOrder[HAND_COUNT];
     int32_t deckDealt[HAND_COUNT];
-    // [source][hand]: the sources' predictions for the attempt being played.
+    // [source][hand]: the sources' predictions for the attempt being played,
+    // and the same [hand][source].
     float sources[ENSEMBLE_SOURCES][HAND_COUNT];
+    float sourceChances[HAND_COUNT][ENSEMBLE_CHANCE_LANES];
     PredictionBank bank;
     int32_t predictions[PREDICTIONS];  // the shared predictions for the attempt being played
     // [hand][prediction]: each prediction's chance of each hand, 1 or 0, or
     // a third each where there is none.
-    float predictedChances[HAND_COUNT][PREDICTIONS];
+    float predictedChances[HAND_COUNT][ENSEMBLE_CHANCE_LANES];
     // Each model's weight is weights * keep + share, and they sum to 1:
-    // [source * HAND_COUNT + turn], then [turn][prediction], then the random model.
-    float weights[ENSEMBLE_SOURCES * HAND_COUNT];
+    // [turn][source], [turn][prediction], and the random model's.
+    float sourceWeights[HAND_COUNT][ENSEMBLE_SOURCE_LANES];
     float predictionWeights[HAND_COUNT][PREDICTIONS];
     float randomWeight;
     float keep;

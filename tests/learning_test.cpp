@@ -228,6 +228,9 @@ TEST_P(EnsembleSourceTest, GivesTheStrategysHandAChance)
         }
         ensemblePlan(&ensembleState, &history.player, &history.enemy, history.attempts);
         const float *chances = ensembleState.sources[m.source];
+        // The same chances, hand by hand, where the weighing reads them.
+        for (int32_t hand = 0; hand < HAND_COUNT; ++hand)
+            ASSERT_EQ(ensembleState.sourceChances[hand][m.source], chances[hand]);
         // The ensemble plays the player's seat; the modelled strategy the
         // enemy's, or for a mirrored source the player's itself.
         Hand modelled;
@@ -261,24 +264,17 @@ TEST_P(EnsembleSourceTest, GivesTheStrategysHandAChance)
 INSTANTIATE_TEST_SUITE_P(
     Field, EnsembleSourceTest,
     ::testing::Values(
-        // Sure at every attempt, or every one after the first.
+        // Sure at every attempt.
         Modelled{"Rock", StrategyRock, EnsembleRock, 0, false, 600},
         Modelled{"Scissors", StrategyScissors, EnsembleRock, 1, false, 600},
         Modelled{"Paper", StrategyPaper, EnsembleRock, 2, false, 600},
         Modelled{"Rotate", StrategyRotate, EnsembleRotate, 0, false, 600},
-        Modelled{"CopyLast", StrategyCopyLast, EnsembleCopyLast, 0, false, 599},
-        Modelled{"BeatLast", StrategyBeatLast, EnsembleCopyLast, 2, false, 599},
-        Modelled{"BeatFrequent", StrategyBeatFrequent, EnsembleBeatFrequent, 0, false, 600},
         Modelled{"CounterFavourite", EnemyCounterFavourite, EnsembleCounterFavourite, 0, false, 600},
-        Modelled{"MirroredCopyLast", StrategyCopyLast, EnsembleMirroredCopyLast, 0, true, 599},
-        Modelled{"MirroredBeatFrequent", StrategyBeatFrequent, EnsembleMirroredBeatFrequent, 0, true, 600},
-        // Sure except after a draw, a tie, equal counts: a random hand.
+        // Sure except after a draw, or on equal counts: a random hand.
         Modelled{"WinStayLoseShift", StrategyWinStayLoseShift, EnsembleWinStayLoseShift, 0, false, 300},
-        Modelled{"Markov", StrategyMarkov, EnsembleMarkov, 0, false, 300},
         Modelled{"LeastTwo", EnemyLeastTwo, EnsembleLeastTwo, 0, false, 400},
         Modelled{"MirroredWinStayLoseShift", StrategyWinStayLoseShift, EnsembleMirroredWinStayLoseShift, 0, true,
                  300},
-        Modelled{"MirroredMarkov", StrategyMarkov, EnsembleMirroredMarkov, 0, true, 300},
         // Sure of the third card of each deck.
         Modelled{"Shuffled", EnemyShuffled, EnsembleShuffled, 0, false, 200},
         // Never sure, but never wrong.

@@ -209,7 +209,9 @@ struct Reading {
     const char *name;
     int32_t predictor;
     int32_t view;
+    int32_t turn;  // steps round from the prediction to the strategy's hand
     int32_t kind;
+    bool mirrored;  // the strategy plays the bank's own seat
     int32_t right;
 };
 
@@ -236,9 +238,14 @@ TEST_P(PredictorTest, PredictsTheStrategyItReads)
     for (int32_t attempt = 0; attempt < 600; ++attempt) {
         int32_t predicted[PREDICTIONS];
         bankPredictions(&bank, &history.player, &history.enemy, predicted);
-        // The bank plays the player's seat, the strategy the enemy's.
-        const Hand theirs = strategyHand(&strategy, &modelledState, &history.enemy, &history.player, history.attempts);
-        right += predicted[r.predictor * PREDICTION_VIEWS + r.view] == theirs;
+        // The bank plays the player's seat, the strategy the enemy's; or
+        // the strategy reads the match as if it sat in the bank's seat.
+        const Hand theirs = r.mirrored ? strategyHand(&strategy, &modelledState, &history.player, &history.enemy,
+                                                      history.attempts)
+                                       : strategyHand(&strategy, &modelledState, &history.enemy, &history.player,
+                                                      history.attempts);
+        const int32_t hand = predicted[r.predictor * PREDICTION_VIEWS + r.view];
+        right += hand != NoHand && (hand + r.turn) % HAND_COUNT == theirs;
         const Hand mine = static_cast<Hand>(generator() % 3);
         bankAttempt(&bank, mine, theirs);
         recordAttempt(&history, mine, theirs);
@@ -250,18 +257,27 @@ INSTANTIATE_TEST_SUITE_P(
     Field, PredictorTest,
     ::testing::Values(
         // The other side's own hands.
-        Reading{"LastHandCopiesItself", PredictLastHand, 0, StrategyRock, 599},
-        Reading{"MatchFrequencyOfPaperMostly", PredictMatchFrequency, 0, StrategyBiased, 340},
+        Reading{"LastHandCopiesItself", PredictLastHand, 0, 0, StrategyRock, false, 599},
+        Reading{"MatchFrequencyOfPaperMostly", PredictMatchFrequency, 0, 0, StrategyBiased, false, 340},
         // Rotate's last two hands first come again at attempt 5.
-        Reading{"RepeatOfRotate", PredictRepeatOther, 0, StrategyRotate, 595},
-        Reading{"AfterItsLastTwoHandsRotate", PredictAfterOther2, 0, StrategyRotate, 595},
+        Reading{"RepeatOfRotate", PredictRepeatOther, 0, 0, StrategyRotate, false, 595},
+        Reading{"AfterItsLastTwoHandsRotate", PredictAfterOther2, 0, 0, StrategyRotate, false, 595},
         // What it does after this side's hands, and after the outcome.
-        Reading{"AfterOwnBeatLast", PredictAfterOwn1, 0, StrategyBeatLast, 596},
-        Reading{"AfterBothBeatLast", PredictAfterBoth1, 0, StrategyBeatLast, 580},
-        Reading{"AfterOutcomeWinStayLoseShift", PredictAfterOutcome, 0, StrategyWinStayLoseShift, 380},
+        Reading{"AfterOwnBeatLast", PredictAfterOwn1, 0, 0, StrategyBeatLast, false, 596},
+        Reading{"AfterBothBeatLast", PredictAfterBoth1, 0, 0, StrategyBeatLast, false, 580},
+        // After a draw it draws a random hand, a third of the time.
+        Reading{"AfterOutcomeWinStayLoseShift", PredictAfterOutcome, 0, 0, StrategyWinStayLoseShift, false, 440},
         // Its reading of this side: the answer to this side's next hand as
-        // the strategy predicts it.
-        Reading{"LastHandAnsweredBeatLast", PredictLastHand, 1, StrategyBeatLast, 599},
-        Reading{"MatchFrequencyAnsweredBeatFrequent", PredictMatchFrequency, 1, StrategyBeatFrequent, 599},
-        Reading{"SuccessorAnsweredMarkov", PredictSuccessor, 1, StrategyMarkov, 450}),
+        // the strategy predicts it, or turned, the strategy's own rule.
+        Reading{"LastHandAnsweredBeatLast", PredictLastHand, 1, 0, StrategyBeatLast, false, 599},
+        Reading{"LastHandTurnedCopyLast", PredictLastHand, 1, 1, StrategyCopyLast, false, 599},
+        Reading{"MatchFrequencyAnsweredBeatFrequent", PredictMatchFrequency, 1, 0, StrategyBeatFrequent, false, 599},
+        Reading{"SuccessorAnsweredMarkov", PredictSuccessor, 1, 0, StrategyMarkov, false, 450},
+        // The same strategies reading the match from this side's seat, as
+        // the other side playing them in its own seat would be read.
+        Reading{"LastHandOfCopyLastInItsSeat", PredictLastHand, 0, 0, StrategyCopyLast, true, 599},
+        Reading{"MatchFrequencyTurnedBeatFrequentInItsSeat", PredictMatchFrequency, 0, 2, StrategyBeatFrequent, true,
+                599},
+        // Read from its own hands, markov's counts tie more often.
+        Reading{"SuccessorTurnedMarkovInItsSeat", PredictSuccessor, 0, 2, StrategyMarkov, true, 300}),
     [](const ::testing::TestParamInfo<Reading> &info) { return std::string(info.param.name); });
