@@ -56,6 +56,7 @@ struct IocaineState {
     HistoryIndex index;
     int32_t predicted[IOCAINE_PREDICTIONS];  // the other side's next hand, for the attempt being played; NoHand for none
     int32_t answers[IOCAINE_PREDICTIONS];  // each prediction's candidate of depth 0, or NoHand
+    int32_t hands[IOCAINE_CANDIDATES];  // each candidate's hand, or NoHand
     // [horizon][candidate], in IOCAINE_SCORE_UNITs an attempt; the whole
     // match's the sum of its wins less losses, in games, which the longest
     // match (10,000,000 attempts) keeps within 32 bits.
