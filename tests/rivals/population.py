@@ -1,11 +1,12 @@
-"""The field and the rivals in one round robin: every strategy as the enemy
-against every strategy as the player, from janken-stats' CSV. Prints each
-enemy's population mean (its share of all its games, an undecided game as
-half a win) and, for the strategies named with --watch, every cell they
-lose or barely win.
+"""The field and the rivals in one round robin, from janken-stats' CSV:
+every strategy as the enemy against every other as the player. Prints
+each enemy's population mean (its share of all its games, an undecided
+game as half a win, over every player but itself: two copies of a
+deterministic rival would meet each other's hand for ever) and, for the
+strategies named with --watch, every cell.
 
-    python3 tests/rivals/population.py --stats build/janken-stats \
-        --rivals build/tests/rivals/rivals --watch meta,ensemble
+    python3 tests/rivals/population.py --stats build/janken-stats \\
+        --rivals build/tests/rivals/rivals --watch meta,ensemble,iocaine
 """
 
 import argparse
@@ -18,6 +19,20 @@ RIVALS = ["debruijn", "debruijn-shuffled", "debruijn5", "lagged", "lagged1", "ro
           "frequency-decay", "add-shift", "drift", "switching", "second-guess", "sicilian"]
 
 
+def run(args, enemies, players):
+    command = [args.stats, "--seed", args.seed, "--matches", args.matches, "--jobs", args.jobs, "--format", "csv"]
+    for item in enemies:
+        command += ["--enemy", item]
+    for item in players:
+        command += ["--player", item]
+    command += args.extra
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        sys.stderr.write(result.stderr.decode())
+        sys.exit(result.returncode)
+    return list(csv.DictReader(io.StringIO(result.stdout.decode())))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--stats", default="build/janken-stats")
@@ -25,50 +40,52 @@ def main():
     parser.add_argument("--seed", default="1767225600")
     parser.add_argument("--matches", default="100")
     parser.add_argument("--jobs", default="4")
-    parser.add_argument("--enemies", default="all", help="the built-in enemies, as --enemy takes them")
-    parser.add_argument("--watch", default="meta,ensemble")
+    parser.add_argument("--watch", default="meta,ensemble,iocaine")
     parser.add_argument("--only", default="", help="comma-separated rivals to play, default all")
     parser.add_argument("--no-rival-enemies", action="store_true",
                         help="the rivals play the player side only (quicker; no population mean for them)")
-    parser.add_argument("extra", nargs="*", help="more janken-stats options")
+    parser.add_argument("extra", nargs="*", help="more janken-stats options, after --")
     args = parser.parse_args()
     rivals = args.only.split(",") if args.only else RIVALS
-    commands = ["command:%s %s" % (args.rivals, name) for name in rivals]
-    command = [args.stats, "--seed", args.seed, "--matches", args.matches, "--jobs", args.jobs, "--format", "csv",
-               "--enemy", args.enemies, "--player", "all"]
-    for item in commands:
-        command += ["--player", item]
-        if not args.no_rival_enemies:
-            command += ["--enemy", item]
-    command += args.extra
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if result.returncode != 0:
-        sys.stderr.write(result.stderr.decode())
-        sys.exit(result.returncode)
-    rows = list(csv.DictReader(io.StringIO(result.stdout.decode())))
+    command = {name: "command:%s %s" % (args.rivals, name) for name in rivals}
+    rows = run(args, ["all"], ["all"] + [command[name] for name in rivals])
+    if not args.no_rival_enemies:
+        for name in rivals:
+            others = [command[other] for other in rivals if other != name]
+            rows += run(args, [command[name]], ["all"] + others)
     score = {}
     games = {}
     cells = {}
     for row in rows:
         enemy, player = row["enemy"], row["player"]
-        won = int(row["enemy_wins"]) + 0.5 * int(row["undecided_games"])
-        score[enemy] = score.get(enemy, 0.0) + won
-        games[enemy] = games.get(enemy, 0) + int(row["games"])
         decided = int(row["enemy_wins"]) + int(row["player_wins"])
         cells[(enemy, player)] = (int(row["enemy_wins"]) / decided if decided else 0.5, row["verdict"])
-    print("population mean over %d players" % len({row["player"] for row in rows}))
-    for enemy in sorted(score, key=lambda e: -score[e] / games[e]):
-        print("  %-22s %6.2f%%" % (enemy, 100.0 * score[enemy] / games[enemy]))
+        if enemy == player:
+            continue
+        score[enemy] = score.get(enemy, 0.0) + int(row["enemy_wins"]) + 0.5 * int(row["undecided_games"])
+        games[enemy] = games.get(enemy, 0) + int(row["games"])
     players = list(dict.fromkeys(row["player"] for row in rows))
+    print("population mean over the %d players, each enemy's own pairing left out" % len(players))
+    for rank, enemy in enumerate(sorted(score, key=lambda e: -score[e] / games[e]), 1):
+        print("  %2d  %-22s %6.2f%%" % (rank, enemy, 100.0 * score[enemy] / games[enemy]))
     for name in args.watch.split(","):
         if not any(e == name for e, _ in cells):
             continue
         print("%s against each player:" % name)
         line = []
         for player in players:
-            rate, verdict = cells[(name, player)]
-            mark = {"wins": "+", "loses": "-"}.get(verdict, "=")
-            line.append("%s %.1f%s" % (player, 100 * rate, mark))
+            if (name, player) in cells:
+                rate, verdict = cells[(name, player)]
+                mark = {"wins": "+", "loses": "-"}.get(verdict, "=")
+                line.append("%s %.1f%s" % (player, 100 * rate, mark))
+        print("  " + ", ".join(line))
+        line = []
+        for enemy in score:
+            if (enemy, name) in cells and enemy != name:
+                rate, verdict = cells[(enemy, name)]
+                mark = {"wins": "+", "loses": "-"}.get(verdict, "=")
+                line.append("%s %.1f%s" % (enemy, 100 * rate, mark))
+        print("%s as the player, each enemy's rate:" % name)
         print("  " + ", ".join(line))
 
 
