@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "stats/form_text.h"
+#include "stats/population_table.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
@@ -39,26 +42,16 @@ static std::vector<std::string> shortNames(const std::vector<Contender> &players
     return distinctWithin(names, SHORT_NAME_WIDTH);
 }
 
-static std::string cellText(const PairingTally &tally, const PairingFigures &f)
+static std::string cellText(const MatchForm *form, const PairingTally &tally, const PairingFigures &f)
 {
-    char text[32];
+    std::string cell = "   -- ";
     if (tally.games > 0)
-        snprintf(text, sizeof text, "%5.1f%c", 100.0 * f.winRate.rate, verdictMark(f.verdict));
-    else
-        snprintf(text, sizeof text, "%5s ", "--");
-    std::string cell = text;
-    if (f.winRate.spread == SpreadNone)
+        cell = cellFigure(form, f.cell.rate, form->kind == FormThrows ? 6 : 5) + verdictMark(f.verdict);
+    if (f.cell.spread == SpreadNone && tally.games > 0)
         cell += "*";
     if (tally.undecidedGames > 0)
         cell += "u" + compactCount(tally.undecidedGames);
     return cell;
-}
-
-static std::string intervalText(Interval interval)
-{
-    char text[48];
-    snprintf(text, sizeof text, "%.1f-%.1f", 100.0 * interval.low, 100.0 * interval.high);
-    return text;
 }
 
 // The line under an enemy's rank: the field's best cell against it.
@@ -70,41 +63,61 @@ static std::string lowestCellText(const RunPlan &plan, const TableFigures &figur
     const size_t index = standing.enemy * plan.players.size() + standing.lowestPlayer;
     const PairingFigures &f = figures.pairings[index];
     char text[128];
+    const MatchForm *form = &plan.form;
+    const std::string figure = cellFigure(form, f.cell.rate) + verdictMark(f.verdict);
+    const std::string interval = cellIntervalText(form, f.cell.interval);
     if (standing.exploited)
-        snprintf(text, sizeof text, "exploited by %s: %.1f%c (%s)", names[standing.lowestPlayer].c_str(),
-                 100.0 * f.winRate.rate, verdictMark(f.verdict), intervalText(f.winRate.interval).c_str());
+        snprintf(text, sizeof text, "exploited by %s: %s (%s)", names[standing.lowestPlayer].c_str(),
+                 figure.c_str(), interval.c_str());
     else
-        snprintf(text, sizeof text, "none shown to exploit it; lowest: %.1f%c against %s (%s)",
-                 100.0 * f.winRate.rate, verdictMark(f.verdict), names[standing.lowestPlayer].c_str(),
-                 intervalText(f.winRate.interval).c_str());
+        snprintf(text, sizeof text, "none shown to exploit it; lowest: %s against %s (%s)", figure.c_str(),
+                 names[standing.lowestPlayer].c_str(), interval.c_str());
     return text;
 }
 
-static void printMarksNote(FILE *out, const TableFigures &figures)
+static void printMarksNote(FILE *out, const TableFigures &figures, size_t width)
 {
     const std::string cells = counted(figures.family, "cell", "cells");
-    if (figures.adjust == AdjustHolm)
-        fprintf(out, "\nThe marks are Holm-adjusted over the table's %s with a decisive game:\n"
-                     "the chance of any false + or - among them is at most 5%%. Each cell alone\n"
-                     "at 95%% (--adjust none) would mark about one in twenty truly even cells.\n",
-                cells.c_str());
-    else
-        fprintf(out, "\nThe marks are each cell's alone at 95%% (--adjust none): of the table's\n"
-                     "%s with a decisive game, about one in twenty truly even ones is\n"
-                     "marked by chance.\n",
-                cells.c_str());
+    const std::string note =
+        figures.adjust == AdjustHolm
+            ? formattedText("The marks are Holm-adjusted over the table's %s with a decisive game: the chance of "
+                            "any false + or - among them is at most 5%%. Each cell alone at 95%% (--adjust none) "
+                            "would mark about one in twenty truly even cells.\n",
+                            cells.c_str())
+            : formattedText("The marks are each cell's alone at 95%% (--adjust none): of the table's %s with a "
+                            "decisive game, about one in twenty truly even ones is marked by chance.\n",
+                            cells.c_str());
+    fputs(("\n" + wrappedParagraphs(note, width)).c_str(), out);
 }
 
-static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies,
-                         const TableFigures &figures, const std::vector<std::string> &rowLabels,
-                         const std::vector<std::string> &names)
+// The line under an enemy's rank, wrapped under it, each line's words in
+// the colour of the cell it names.
+static void printUnderRank(FILE *out, const std::string &text, Verdict shade, bool color, size_t width)
+{
+    static const size_t INDENT = 7;
+    const std::string lines = wrappedParagraphs(std::string(INDENT, ' ') + text + "\n", width, INDENT + 2);
+    for (size_t start = 0; start < lines.size();) {
+        const size_t end = lines.find('\n', start);
+        const size_t words = lines.find_first_not_of(' ', start);
+        fprintf(out, "%s%s\n", lines.substr(start, words - start).c_str(),
+                coloured(lines.substr(words, end - words), shade, color).c_str());
+        start = end + 1;
+    }
+}
+
+static void printRanking(FILE *out, bool color, size_t width, const RunPlan &plan,
+                         const std::vector<PairingTally> &tallies, const TableFigures &figures,
+                         const std::vector<std::string> &rowLabels, const std::vector<std::string> &names)
 {
     const std::vector<EnemyStanding> standings = rankEnemies(plan, tallies, figures);
-    fprintf(out, "\nRanked by the field mean: the enemy's share of all its games against the\n"
-                 "field, an undecided game counting as half a win, so that every cell counts\n"
-                 "with all its games (the cells above count decisive games only).\n"
-                 "%5s  %-*s %6s  %s\n",
-            "rank", NAME_WIDTH, "enemy", "mean", "95% interval");
+    const std::string meaning =
+        plan.form.kind == FormDecisive
+            ? "Ranked by the field mean: the enemy's share of all its games against the field, an undecided game "
+              "counting as half a win, so that every cell counts with all its games (the cells above count "
+              "decisive games only).\n"
+            : "Ranked by the field mean: the enemy's share of all its " + shareWords(&plan.form) + ".\n";
+    fputs(("\n" + wrappedParagraphs(meaning, width)).c_str(), out);
+    fprintf(out, "%5s  %-*s %6s  %s\n", "rank", NAME_WIDTH, "enemy", "mean", "95% interval");
     bool anyResampled = false;
     for (const EnemyStanding &standing : standings) {
         const std::string &name = rowLabels[standing.enemy];
@@ -113,38 +126,51 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
             continue;
         }
         anyResampled = anyResampled || standing.resampled;
+        char interval[48];
+        snprintf(interval, sizeof interval, "%.1f-%.1f%%", 100.0 * standing.interval.low,
+                 100.0 * standing.interval.high);
         fprintf(out, "%5s  %-*s %5.1f%%  %s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
-                100.0 * standing.mean, standing.resampled ? (intervalText(standing.interval) + "%").c_str() : "");
+                100.0 * standing.mean, standing.resampled ? interval : "");
         const std::string lowest = lowestCellText(plan, figures, standing, names);
         Verdict shade = VerdictEven;
         if (standing.hasLowest)
             shade = figures.pairings[standing.enemy * plan.players.size() + standing.lowestPlayer].verdict;
-        fprintf(out, "%7s%s\n", "", coloured(lowest, shade, color).c_str());
+        printUnderRank(out, lowest, shade, color, width);
     }
     if (anyResampled)
-        fprintf(out, "\nThe mean's interval holds the middle 95%% of %d resamples of the\n"
-                     "matches: match i of every pairing is played at the same clock second, so\n"
-                     "each resample weighs match i of all pairings alike (a Poisson bootstrap\n"
-                     "whose weights follow from the seed). A range of ranks such as 8-10: the\n"
-                     "enemy's interval overlaps those of the enemies ranked there, which the\n"
-                     "run does not put in order; more matches narrow it. Under each enemy, the\n"
-                     "field's best cell against it with the cell's 95%% interval: it exploits\n"
-                     "the enemy only when its mark is a -.\n",
-                plan.resamples);
+        fputs(("\n" + wrappedParagraphs(
+                          formattedText("The mean's interval holds the middle 95%% of %d resamples of the matches: "
+                                        "match i of every pairing is played at the same clock second, so each "
+                                        "resample weighs match i of all pairings alike (a Poisson bootstrap whose "
+                                        "weights follow from the seed). A range of ranks such as 8-10: the enemy's "
+                                        "interval overlaps those of the enemies ranked there, which the run does "
+                                        "not put in order; more matches narrow it. Under each enemy, the field's "
+                                        "best cell against it with the cell's 95%% interval: it exploits the enemy "
+                                        "only when its mark is a -.\n",
+                                        plan.resamples),
+                          width))
+                  .c_str(),
+              out);
 }
 
 void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                     const std::vector<PairingTally> &tallies)
+                     const std::vector<PairingTally> &tallies, const std::string &anchor)
 {
     const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
-    fprintf(out, "%s of %s of %s for each pairing;\ncells: the enemy's win rate over decisive games, %%.\n",
-            counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
-            counted(plan.games, "game", "games").c_str());
-    fputs(repeatLines(plan).c_str(), out);
-    fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of one\n"
-                 "half (by match), allowing for the table's size as told below.\n"
-                 "uN: N games undecided after 1000 draws.\n");
+    const size_t prose = proseWidth(width);
+    const std::string head = formattedText("%s of %s for each pairing;\ncells: %s.\n",
+                                           counted(plan.matches, "match", "matches").c_str(),
+                                           matchWords(&plan.form).c_str(), cellWords(&plan.form).c_str());
+    const std::string marks =
+        plan.form.kind == FormDecisive
+            ? formattedText("+ the enemy wins, - it loses, = neither shown: each cell's test of one half (by "
+                            "match), allowing for the table's size as told below.\n"
+                            "uN: N games undecided after %d draws.\n",
+                            plan.form.drawCap)
+            : std::string("+ the enemy wins, - it loses, = neither shown: each cell's test of a score of 0 (by "
+                          "match), allowing for the table's size as told below.\n");
+    fputs(wrappedParagraphs(head + repeatLines(plan) + marks, prose).c_str(), out);
 
     const SideNames enemyNames = sideNames(plan.enemies);
     const SideNames playerNames = sideNames(plan.players);
@@ -153,10 +179,16 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
     const TableFigures table = tableFiguresOf(plan, tallies, adjust);
     const std::vector<PairingFigures> &figures = table.pairings;
     if (plan.matches == 1)
-        fprintf(out, "One match shows no spread to read: every decided cell is even.\n");
+        fputs(wrappedParagraphs("One match shows no spread to read: every decided cell is even.\n", prose).c_str(),
+              out);
     else if (std::any_of(figures.begin(), figures.end(),
-                         [](const PairingFigures &f) { return f.winRate.spread == SpreadNone; }))
-        fprintf(out, "*: every match at the same rate, no spread: the interval is the rate.\n");
+                         [](const PairingFigures &f) { return f.cell.spread == SpreadNone; }))
+        fputs(wrappedParagraphs(plan.form.kind == FormDecisive
+                                    ? "*: every match at the same rate, no spread: the interval is the rate.\n"
+                                    : "*: every match with the same score, no spread: the interval is the score.\n",
+                                prose)
+                  .c_str(),
+              out);
 
     for (size_t first = 0; first < players; first += cellsABlock) {
         const size_t last = std::min(players, first + cellsABlock);
@@ -168,7 +200,7 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
             fprintf(out, "%-*s", NAME_WIDTH, rowLabels[e].c_str());
             for (size_t p = first; p < last; ++p) {
                 const size_t index = e * players + p;
-                const std::string cell = cellText(tallies[index], figures[index]);
+                const std::string cell = cellText(&plan.form, tallies[index], figures[index]);
                 const std::string padded = std::string(CELL_WIDTH - 1 - std::min<size_t>(cell.size(), CELL_WIDTH - 1), ' ') + cell;
                 fprintf(out, "%s%s", coloured(padded, figures[index].verdict, color).c_str(),
                         p + 1 < last ? " " : "");
@@ -179,7 +211,10 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
 
     printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
-    printMarksNote(out, table);
-    printRanking(out, color, plan, tallies, table, rowLabels, playerNames.labels);
-    printForfeits(out, plan, tallies);
+    printMarksNote(out, table, prose);
+    // A round robin's population ranks its strategies on both sides at once.
+    if (!isRoundRobin(plan))
+        printRanking(out, color, prose, plan, tallies, table, rowLabels, playerNames.labels);
+    printStrategySections(out, plan, tallies, anchor, prose, false);
+    printForfeits(out, prose, plan, tallies);
 }

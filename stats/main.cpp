@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/standard_streams.h"
@@ -13,8 +15,10 @@
 #include "console/utf8_output.h"
 #include "protocol/error_relay.h"
 #include "stats/options.h"
+#include "stats/population.h"
 #include "stats/progress.h"
 #include "stats/ranking.h"
+#include "stats/ratings.h"
 #include "stats/report.h"
 #include "stats/run.h"
 #include "stats/shard.h"
@@ -111,6 +115,45 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
     return stopped;
 }
 
+// Once, after the run: the pairings whose games locked in draws until the
+// draw cap ended them, the costliest first, and what to do about it.
+static void tellLockedPairings(const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    if (plan.form.kind != FormDecisive)
+        return;
+    std::vector<const PairingTally *> locked;
+    for (const PairingTally &tally : tallies) {
+        if (tally.undecidedGames > 0)
+            locked.push_back(&tally);
+    }
+    if (locked.empty())
+        return;
+    std::stable_sort(locked.begin(), locked.end(), [](const PairingTally *a, const PairingTally *b) {
+        return a->attempts > b->attempts;
+    });
+    const SideNames enemies = sideNames(plan.enemies);
+    const SideNames players = sideNames(plan.players);
+    const size_t shown = std::min<size_t>(locked.size(), 3);
+    std::string which;
+    for (size_t i = 0; i < shown; ++i) {
+        const PairingTally &tally = *locked[i];
+        char games[160];
+        snprintf(games, sizeof games, "%s against %s (%lld undecided games, %.0f attempts a game)",
+                 enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                 players.labels[static_cast<size_t>(tally.player)].c_str(),
+                 static_cast<long long>(tally.undecidedGames),
+                 static_cast<double>(tally.attempts) / static_cast<double>(tally.games + tally.undecidedGames));
+        which += (i == 0 ? "" : i + 1 == shown ? " and " : ", ") + std::string(games);
+    }
+    const size_t more = locked.size() - shown;
+    fprintf(stderr,
+            "janken-stats: %s locked in draws, games ending undecided after %d drawn attempts: %s%s; "
+            "--draw-cap N ends such games sooner, and --form throws:1000 plays a fixed number of throws, "
+            "which cannot lock\n",
+            counted(static_cast<int64_t>(locked.size()), "pairing", "pairings").c_str(), plan.form.drawCap,
+            which.c_str(), more > 0 ? (" and " + std::to_string(more) + " more").c_str() : "");
+}
+
 // The figures on standard output and the heat map, if asked for; 0, or 1
 // when an output could not be written or the heat map's file opened.
 static int printOutputs(const StatsOptions &options, OutputFormat format, bool toTerminal, int width,
@@ -119,7 +162,25 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
         return 1;
-    printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies);
+    // A program's name comes with its handshake: only now is it known
+    // whether the anchor names one.
+    std::string anchor = options.anchor;
+    if (!anchor.empty() && strategyNamed(plan, ratedStrategies(plan), anchor) < 0) {
+        fprintf(stderr, "janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
+                anchor.c_str());
+        anchor.clear();
+    }
+    if (options.perStrategy) {
+        Population population;
+        Ratings ratings;
+        std::string why;
+        if (!populationPlayers(plan).empty() && !populationOf(plan, tallies, &population, &why))
+            fprintf(stderr, "janken-stats: --per-strategy: no figures of the population: %s\n", why.c_str());
+        if (!ratingsOf(plan, tallies, anchor, &ratings, &why))
+            fprintf(stderr, "janken-stats: --per-strategy: no ratings: %s\n", why.c_str());
+    }
+    printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies,
+                 options.perStrategy, anchor);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, options.adjust, plan, tallies);
@@ -163,7 +224,16 @@ static int run(int argc, char **argv, bool toTerminal, int width)
             fprintf(stderr, "janken-stats: --merge: %s\n", error.c_str());
             return 2;
         }
+        if (options.perStrategy && ratedStrategies(plan).size() < 2) {
+            fprintf(stderr, "janken-stats: --per-strategy: the shards' run has one strategy, none to rate it against\n");
+            return 2;
+        }
+        if (!options.anchor.empty() && strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
+            fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the shards' run\n", options.anchor.c_str());
+            return 2;
+        }
         const bool stopped = reportStops(plan, tallies);
+        tellLockedPairings(plan, tallies);
         const int status = printOutputs(options, format, toTerminal, width, plan, tallies);
         return status != 0 ? status : stopped ? 3 : 0;
     }
@@ -172,15 +242,26 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     plan.players = options.players;
     plan.seed = options.seedGiven ? options.seed : clockSeconds();
     plan.matches = options.matches;
-    plan.rounds = options.rounds;
-    plan.games = options.games;
+    plan.form = options.form;
+    plan.roundRobin = options.roundRobin;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
-    // The ranking's interval and ranks: only a cross-table shows them.
-    // (and the heat map beside its rows; a shard keeps them for its merge).
+    // The intervals of the ranking, the population's figures and the
+    // ratings: only a cross-table shows them (and the heat map beside its
+    // rows; a shard keeps them for its merge), and its rows a strategy.
     if (plan.players.size() > 1 && !options.perMatch && !options.replay &&
-        (format == FormatTable || !options.svgPath.empty() || options.shard != 0))
+        (format == FormatTable || !options.svgPath.empty() || options.shard != 0 || options.perStrategy))
         plan.resamples = RANKING_RESAMPLES;
+    if (options.perStrategy && ratedStrategies(plan).size() < 2) {
+        fprintf(stderr, "janken-stats: --per-strategy: the run has one strategy, none to rate it against "
+                        "(an enemy and a player of the same name are one)\n");
+        return 2;
+    }
+    if (!options.anchor.empty() && !planHasPrograms(plan) &&
+        strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
+        fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run\n", options.anchor.c_str());
+        return 2;
+    }
     // Whatever ends this process, its strategy programs end with it.
     if (planHasPrograms(plan))
         watchInterrupts();
@@ -223,6 +304,9 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     endProgress(&progress);
     ErrorRelay::finishAll();
     const bool stopped = reportStops(plan, tallies);
+    // A shard's merge tells of the whole run's.
+    if (options.shard == 0)
+        tellLockedPairings(plan, tallies);
     for (const std::string &notice : notices)
         fprintf(stderr, "janken-stats: %s\n", notice.c_str());
 
@@ -244,14 +328,32 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     return stopped && options.shard == 0 ? 3 : 0;
 }
 
+// The width the tables are laid out for: the terminal's; where the output
+// is no terminal (a pipe into a pager, a file), COLUMNS as a person asks for
+// it; else 80.
+static int tableWidth(bool toTerminal)
+{
+    const int columns = toTerminal ? terminalColumns(stdout) : 0;
+    if (columns > 0)
+        return columns;
+    const char *asked = getenv("COLUMNS");
+    if (!toTerminal && asked != nullptr) {
+        char *end = nullptr;
+        const long value = strtol(asked, &end, 10);
+        // Wider than any screen, it is taken as a mistake.
+        if (end != asked && *end == '\0' && value > 0 && value <= 10000)
+            return static_cast<int>(value);
+    }
+    return 80;
+}
+
 int main(int argc, char **argv)
 {
     holdClosedStandardStreams();
     const bool toTerminal = streamIsTerminal(stdout);
-    // A terminal that does not say its width, and any file, get 80 columns.
-    const int columns = toTerminal ? terminalColumns(stdout) : 0;
+    const int width = tableWidth(toTerminal);
     startUtf8Output();
-    const int status = run(argc, argv, toTerminal, columns > 0 ? columns : 80);
+    const int status = run(argc, argv, toTerminal, width);
     finishUtf8Output();
     return status;
 }

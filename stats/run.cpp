@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,8 @@ static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
 // the matches kept for the listener stay bounded.
 static const size_t BLOCKS_AHEAD_PER_WORKER = 32;
+// How often the progress listener hears while the gathering waits.
+static const std::chrono::milliseconds PROGRESS_INTERVAL(100);
 // The resample weights are the same for every pairing: up to this many
 // bytes of them are drawn once a block of matches and shared, the rest
 // drawn again by each pairing.
@@ -72,6 +75,8 @@ struct SharedRun {
     std::condition_variable blockDone;
     std::condition_variable slotFree;
     size_t gathered = 0;  // blocks gathered so far, under `lock`
+    // The matches of the blocks played so far, gathered or not, under `lock`.
+    int64_t finishedMatches = 0;
     // Set by the gatherer for a pairing it has stopped.
     std::unique_ptr<std::atomic<bool>[]> stopped;
     std::vector<std::string> notices;  // under `lock`
@@ -165,14 +170,14 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     Seat *playerSeat = &seats->players[block.pairing % playerCount];
     const Strategy enemy = enemySeat->strategy();
     const Strategy player = playerSeat->strategy();
-    const size_t rounds = static_cast<size_t>(plan.rounds);
+    const size_t rounds = static_cast<size_t>(plan.form.rounds);
     if (run->keepMatches) {
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
         result->forfeits.assign(static_cast<size_t>(block.matchCount), std::string());
     }
     // Summed apart from the shared window, then stored once.
     PairingTally sums;
-    startPairingTally(&sums, 0, 0, plan.games);
+    startPairingTally(&sums, 0, 0, plan.form.gamesPerRound);
     startResampleSums(&sums.resamples, bootstrapSeed(plan.seed), plan.resamples);
     std::vector<RoundResult> scratch(rounds);
     const uint8_t *weights = run->keepMatches ? nullptr : blockWeights(run, block);
@@ -186,9 +191,9 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out);
         if (forfeitAttempt == 0)
-            forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.rounds);
+            forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.form.rounds);
         if (forfeitAttempt != 0) {
             result->forfeits[static_cast<size_t>(played)] =
                 forfeitOf(enemySeat, playerSeat, match, second, forfeitAttempt);
@@ -197,7 +202,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         }
         forfeitsInARow = 0;
         if (!run->keepMatches)
-            addMatch(&sums, out, plan.rounds, match,
+            addMatch(&sums, &plan.form, out, match,
                      weights != nullptr ? weights + static_cast<size_t>(played * plan.resamples) : nullptr);
     }
     result->played = played;
@@ -231,10 +236,12 @@ static void work(SharedRun *run)
             std::unique_lock<std::mutex> held(run->lock);
             run->slotFree.wait(held, [&] { return index < run->gathered + windowSize; });
         }
-        playBlock(run, blockAt(*run, index), result, &seats);
+        const Block block = blockAt(*run, index);
+        playBlock(run, block, result, &seats);
         {
             std::lock_guard<std::mutex> held(run->lock);
             result->done = true;
+            run->finishedMatches += block.matchCount;
         }
         run->blockDone.notify_all();
     }
@@ -254,10 +261,10 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
         for (Seat &playerSeat : seats.players) {
             const Strategy enemy = enemySeat.strategy();
             const Strategy player = playerSeat.strategy();
-            std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
-            int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            std::vector<RoundResult> rounds(static_cast<size_t>(plan.form.rounds));
+            int32_t attempt = playFieldMatch(second, &enemy, &player, &plan.form, rounds.data());
             if (attempt == 0)
-                attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.rounds);
+                attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.form.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
             pairings.push_back(rounds);
         }
@@ -328,7 +335,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     std::vector<PairingTally> tallies(pairings);
     for (size_t pairing = 0; pairing < pairings; ++pairing) {
         startPairingTally(&tallies[pairing], static_cast<int>(pairing / plan.players.size()),
-                          static_cast<int>(pairing % plan.players.size()), plan.games);
+                          static_cast<int>(pairing % plan.players.size()), plan.form.gamesPerRound);
         startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
     }
 
@@ -341,13 +348,20 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     // matches come out the same for any number of workers.
     const int64_t total = static_cast<int64_t>(pairings) * matches;
     std::vector<int> forfeitsInARow(pairings, 0);
-    int64_t done = 0;
-    const size_t rounds = static_cast<size_t>(plan.rounds);
+    const size_t rounds = static_cast<size_t>(plan.form.rounds);
     for (size_t index = 0; index < run.blockCount; ++index) {
         BlockResult *result = &run.window[index % run.window.size()];
         {
             std::unique_lock<std::mutex> held(run.lock);
-            run.blockDone.wait(held, [&] { return result->done; });
+            // While a slow block holds the gathering up, the listener still
+            // hears how far the workers have got, and how long it takes.
+            while (!run.blockDone.wait_for(held, PROGRESS_INTERVAL, [&] { return result->done; })) {
+                const int64_t finished = run.finishedMatches;
+                held.unlock();
+                if (onProgress)
+                    onProgress(finished, total);
+                held.lock();
+            }
         }
         const Block block = blockAt(run, index);
         PairingTally *tally = &tallies[block.pairing];
@@ -379,22 +393,23 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 forfeitsInARow[block.pairing] = 0;
                 tally->trailingForfeits = 0;
                 const RoundResult *matchRounds = &result->rounds[rounds * static_cast<size_t>(i)];
-                addMatch(tally, matchRounds, plan.rounds, match);
+                addMatch(tally, &plan.form, matchRounds, match);
                 if (onMatch)
                     onMatch(*tally, match, second, matchRounds, nullptr);
             }
         } else {
             addPairingTally(tally, &result->sums);
         }
-        done += block.matchCount;
+        int64_t finished = 0;
         {
             std::lock_guard<std::mutex> held(run.lock);
             result->done = false;
             run.gathered = index + 1;
+            finished = run.finishedMatches;
         }
         run.slotFree.notify_all();
         if (onProgress)
-            onProgress(done, total);
+            onProgress(finished, total);
     }
     for (std::thread &worker : workers)
         worker.join();

@@ -1,5 +1,5 @@
 """meta, ensemble and iocaine against the whole field, on both sides, in the
-cross-table at the README's seed: the verdicts they were built to earn."""
+cross-table at the seed of docs/statistics.md's sample: the verdicts they were built to earn."""
 
 import csv
 import io
@@ -63,9 +63,9 @@ class LearningStrategiesTest(unittest.TestCase):
     def test_as_the_enemy_none_loses_a_cell_but_by_chance_against_an_equal(self):
         # A pairing of two equals is even, but at 95% about one even cell
         # in twenty shows a verdict by chance, as random against random does
-        # in the README's table; such a cell must still lie within a point
-        # of one half. iocaine, the weaker, may lose to the strongest by a
-        # little: within two points.
+        # in the table of docs/statistics.md; such a cell must still lie
+        # within a point of one half. iocaine, the weaker, may lose to the
+        # strongest by a little: within two points.
         for name in LEARNING:
             for player in self.players:
                 row = self.cells[(name, player)]

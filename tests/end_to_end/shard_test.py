@@ -5,6 +5,8 @@ program's forfeits stop a pairing across a shard's edge; shards of other
 runs, missing, doubled or damaged ones are refused with one line naming
 the file."""
 
+import csv
+import io
 import json
 import os
 import subprocess
@@ -64,6 +66,38 @@ class MergeTest(ShardFixture):
                 paths = self.shards(run, count)
                 self.assert_merge_equals_run(run, list(reversed(paths)))
 
+    def test_every_form_and_a_round_robin_merge_to_the_single_run(self):
+        runs = [
+            ["--seed", SEED, "--round-robin", "all", "--matches", "23", "--form", "throws:150"],
+            ["--seed", SEED, "--enemy", "all", "--player", "rotate,meta", "--matches", "19", "--form", "kaggle"],
+            ["--seed", SEED, "--round-robin", "rock,paper,markov", "--matches", "17", "--draw-cap", "40"],
+        ]
+        for run in runs:
+            with self.subTest(run=run):
+                paths = self.shards(run, 3, "form")
+                self.assert_merge_equals_run(run, list(reversed(paths)))
+                single = stats(*run, "--per-strategy", "-f", "json")
+                merged = stats("--merge", "--per-strategy", "-f", "json", *paths)
+                self.assertEqual(merged.stdout, single.stdout)
+                # A round robin's rows carry every strategy's rating and the
+                # fit's figures, and the Nash average, all from the merged sums.
+                rows = json.loads(merged.stdout)
+                if "--round-robin" in run:
+                    self.assertTrue(all(row["ratings"] == "fitted" and row["elo_ci95_low"] is not None
+                                        for row in rows))
+                    self.assertTrue(all(row["nash"] in ("solved", "not built") for row in rows))
+                    self.assertTrue(all(row["nash"] == "not built" or row["nash_average_ci95_low"] is not None
+                                        for row in rows))
+                    anchor = rows[-1]["strategy"]
+                    single = stats(*run, "--per-strategy", "-f", "csv", "--anchor", anchor)
+                    merged = stats("--merge", "--per-strategy", "-f", "csv", "--anchor", anchor, *paths)
+                    self.assertEqual(merged.stdout, single.stdout)
+                    rated = {row["strategy"]: row for row in csv.DictReader(io.StringIO(merged.stdout.decode()))}
+                    self.assertEqual(float(rated[anchor]["elo"]), 0.0)
+                    refused = stats("--merge", "--anchor", "nobody", *paths)
+                    self.assertEqual(refused.returncode, 2)
+                    self.assertIn("--anchor: 'nobody' is no strategy of the shards' run", refused.stderr.decode())
+
     def test_one_player_merges_to_the_single_run_with_empty_shards_too(self):
         # More shards than matches: some shards play nothing at all.
         run = ["--seed", SEED, "--matches", "9"]
@@ -99,6 +133,7 @@ class RefusalTest(ShardFixture):
         others = {
             "seed": ["--seed", "5"], "field": ["--enemy", "1,3"], "rounds": ["--rounds", "3"],
             "games": ["--games", "7"], "matches": ["--matches", "21"],
+            "form": ["--form", "throws:30"], "draw cap": ["--draw-cap", "50"],
         }
         for what, change in others.items():
             with self.subTest(other=what):
@@ -120,7 +155,7 @@ class RefusalTest(ShardFixture):
             "other json": b'{"hello": 1}\n',
             "a count made negative": text.replace(b'"matches": 10,', b'"matches": -10,', 1),
             "sums that disagree": text.replace(b'"enemy_wins": ', b'"enemy_wins": 1', 1),
-            "a later format": text.replace(b'"janken_stats_shard": 1', b'"janken_stats_shard": 2', 1),
+            "a later format": text.replace(b'"janken_stats_shard": 2', b'"janken_stats_shard": 3', 1),
         }
         for what, data in cases.items():
             with self.subTest(damage=what):
@@ -139,6 +174,7 @@ class RefusalTest(ShardFixture):
             (["--seed", "1", "--shard", "1/2", "--per-match"], "so --per-match does not apply"),
             (["--seed", "1", "--shard", "1/2", "--svg", self.path("x.svg")], "so --svg does not apply"),
             (["--seed", "1", "--shard", "1/2", "--format", "table"], "so --format does not apply"),
+            (["--seed", "1", "--shard", "1/2", "--anchor", "random"], "so --anchor does not apply"),
             (["--merge"], "--merge: name the shards' files"),
             (["--merge", "--enemy", "1", "x.json"], "--merge: the run comes from its shards, so --enemy"),
             (["--merge", "--matches=5", "x.json"], "--merge: the run comes from its shards, so --matches"),
