@@ -353,7 +353,7 @@ OUT_OF_LINE void ensemblePlan(EnsembleState *state, const SideHistory *own, cons
     float best = values[Rock];
     best = values[Scissors] > best ? values[Scissors] : best;
     best = values[Paper] > best ? values[Paper] : best;
-    int64_t near[HAND_COUNT];
+    int32_t near[HAND_COUNT];
     for (int32_t a = 0; a < HAND_COUNT; ++a)
         near[a] = values[a] >= best - ENSEMBLE_NEAR;
     state->nearCount = static_cast<int32_t>(near[Rock] + near[Scissors] + near[Paper]);

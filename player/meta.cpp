@@ -136,7 +136,7 @@ static void pickNear(MetaState *state, const int16_t shown[META_CANDIDATES], int
         scissors = static_cast<int16_t>(scissors - (close & maskOf(hand == Scissors)));
         papers = static_cast<int16_t>(papers - (close & maskOf(hand == Paper)));
     }
-    const int64_t counts[HAND_COUNT] = {rocks, scissors, papers};
+    const int32_t counts[HAND_COUNT] = {rocks, scissors, papers};
     state->nearCount = static_cast<int32_t>(counts[Rock] + counts[Scissors] + counts[Paper]);
     planInProportion(&state->pick, counts);
 }
@@ -195,12 +195,11 @@ OUT_OF_LINE void metaPlan(MetaState *state, const SideHistory *own, const SideHi
     const int32_t score =
         state->chooserWeight == 0
             ? 0
-            : static_cast<int32_t>(static_cast<int64_t>(state->chooserScores[chooser]) * META_SCORE_UNIT /
-                                   state->chooserWeight);
+            : state->chooserScores[chooser] * META_SCORE_UNIT / state->chooserWeight;
     state->confidentShare = score <= 0 ? 0
                             : score >= META_SURE
                                 ? PLAN_TOTAL
-                                : static_cast<int32_t>(static_cast<int64_t>(score) * PLAN_TOTAL / META_SURE);
+                                : score * PLAN_TOTAL / META_SURE;
     const int32_t kept =
         static_cast<int32_t>(static_cast<int64_t>(state->confidentShare) * guardKeptShare(&state->guard) / PLAN_TOTAL);
     planMixedWithEven(&state->plan, &state->pick, kept);

@@ -15,18 +15,17 @@ void planSure(HandPlan *plan, Hand hand)
         plan->chances[h] = h == hand ? PLAN_TOTAL : 0;
 }
 
-void planInProportion(HandPlan *plan, const int64_t weights[HAND_COUNT])
+void planInProportion(HandPlan *plan, const int32_t counts[HAND_COUNT])
 {
-    const int64_t total = weights[Rock] + weights[Scissors] + weights[Paper];
+    const int32_t total = counts[Rock] + counts[Scissors] + counts[Paper];
     // Each share rounded down, and what the rounding left given to the
     // largest, so that the chances still sum to the whole.
     int32_t given = 0;
     int32_t largest = Rock;
     for (int32_t h = 0; h < HAND_COUNT; ++h) {
-        plan->chances[h] = static_cast<int32_t>(weights[h] * PLAN_TOTAL / total);
+        plan->chances[h] = counts[h] * PLAN_TOTAL / total;
         given += plan->chances[h];
-        if (weights[h] > weights[largest])
-            largest = h;
+        largest = counts[h] > counts[largest] ? h : largest;
     }
     plan->chances[largest] += PLAN_TOTAL - given;
 }

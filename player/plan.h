@@ -23,9 +23,9 @@ void planEven(HandPlan *plan);
 // The one hand, for sure.
 void planSure(HandPlan *plan, Hand hand);
 
-// The chances in proportion to `weights`: none negative, not all zero, and
-// their sum below 2^47.
-void planInProportion(HandPlan *plan, const int64_t weights[HAND_COUNT]);
+// The chances in proportion to `counts`: none negative, not all zero, and
+// their sum below 2^16 (so that the products stay within 32 bits).
+void planInProportion(HandPlan *plan, const int32_t counts[HAND_COUNT]);
 
 // `kept` of PLAN_TOTAL of `choice`, and the rest an even random hand.
 void planMixedWithEven(HandPlan *plan, const HandPlan *choice, int32_t kept);

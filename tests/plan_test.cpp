@@ -55,9 +55,8 @@ TEST(PlanTest, AnEvenPlanIsAsEvenAsTheValuesAllow)
 // share, and the whole always the whole.
 TEST(PlanTest, ChancesInProportionSumToTheWhole)
 {
-    const int64_t cases[][HAND_COUNT] = {
-        {1, 1, 1}, {1, 0, 0}, {0, 0, 7}, {2, 1, 1}, {3, 5, 0}, {96, 1, 0}, {1, 1, 1000000},
-        {(int64_t(1) << 46) - 3, int64_t(1) << 45, 12345},
+    const int32_t cases[][HAND_COUNT] = {
+        {1, 1, 1}, {1, 0, 0}, {0, 0, 7}, {2, 1, 1}, {3, 5, 0}, {96, 1, 0}, {1, 1, 60000}, {30000, 20000, 15535},
     };
     for (const auto &weights : cases) {
         HandPlan plan;
