@@ -1,12 +1,13 @@
 """The field and the rivals in one round robin, from janken-stats' CSV:
 every strategy as the enemy against every other as the player. Prints
 each enemy's population mean (its share of all its games, an undecided
-game as half a win, over every player but itself: two copies of a
+game as half a win; in a fixed-throw form its share of the throws' points,
+a draw half a point; over every player but itself: two copies of a
 deterministic rival would meet each other's hand for ever) and, for the
 strategies named with --watch, every cell.
 
     python3 tests/rivals/population.py --stats build/janken-stats \\
-        --rivals build/tests/rivals/rivals --watch meta,ensemble,iocaine
+        --rivals build/tests/rivals/rivals --watch meta,ensemble,iocaine -- --form throws:1000
 """
 
 import argparse
@@ -62,8 +63,10 @@ def main():
         cells[(enemy, player)] = (int(row["enemy_wins"]) / decided if decided else 0.5, row["verdict"])
         if enemy == player:
             continue
-        score[enemy] = score.get(enemy, 0.0) + int(row["enemy_wins"]) + 0.5 * int(row["undecided_games"])
-        games[enemy] = games.get(enemy, 0) + int(row["games"])
+        throws = "throws" in row
+        halves = int(row["draws"]) if throws else int(row["undecided_games"])
+        score[enemy] = score.get(enemy, 0.0) + int(row["enemy_wins"]) + 0.5 * halves
+        games[enemy] = games.get(enemy, 0) + int(row["throws" if throws else "games"])
     players = list(dict.fromkeys(row["player"] for row in rows))
     print("population mean over the %d players, each enemy's own pairing left out" % len(players))
     for rank, enemy in enumerate(sorted(score, key=lambda e: -score[e] / games[e]), 1):
