@@ -14,6 +14,8 @@
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "protocol/error_relay.h"
+#include "stats/comparison.h"
+#include "stats/comparison_report.h"
 #include "stats/options.h"
 #include "stats/population.h"
 #include "stats/progress.h"
@@ -98,7 +100,7 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
             stopped = true;
             continue;
         }
-        if (!tally.stopped && tally.matches == 0 && anyToPlay) {
+        if (!tally.stopped && tally.matches == 0 && tally.forfeits > 0 && anyToPlay) {
             stopped = true;
             fprintf(stderr, "janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
                     enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
@@ -193,6 +195,50 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     return written ? 0 : 1;
 }
 
+// A comparison of two strategies, with its sequential test or without: the
+// pairs as they come on a terminal's standard error, then the figures.
+static int runComparison(const StatsOptions &options, OutputFormat format, int width)
+{
+    ComparisonPlan plan;
+    plan.run.enemies = options.enemies;
+    plan.run.players = options.players;
+    plan.run.seed = options.seedGiven ? options.seed : clockSeconds();
+    plan.run.matches = options.matches;
+    plan.run.form = options.form;
+    plan.run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
+    plan.run.limits = options.limits;
+    plan.eachOther = options.eachOther;
+    plan.sequential = options.sequential;
+    plan.sprt = {options.elo0, options.elo1, options.alpha, options.beta, 0};
+    plan.pathEvery = options.pathEvery;
+    planComparison(&plan);
+    if (planHasPrograms(plan.run))
+        watchInterrupts();
+
+    Progress progress;
+    startProgress(&progress, stderr);
+    ComparisonListener onPairs;
+    ProgressListener onProgress;
+    // A sequential test has no known length: its line tells how it stands.
+    if (plan.sequential)
+        onPairs = [&](const ComparisonResult &result) { updateStatusLine(&progress, comparisonStatus(plan, result)); };
+    else
+        onProgress = [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); };
+    const ComparisonResult result = playComparison(plan, onPairs, onProgress);
+    endProgress(&progress);
+    ErrorRelay::finishAll();
+    const bool stopped = reportStops(plan.run, result.tallies);
+    tellLockedPairings(plan.run, result.tallies);
+    for (const std::string &notice : result.notices)
+        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
+    printComparison(stdout, format, width, plan, result);
+    const bool written = finishFile(stdout, "the output");
+    tellDroppedErrors();
+    if (!written)
+        return 1;
+    return stopped ? 3 : 0;
+}
+
 // `toTerminal` and `width`: whether standard output was a terminal when
 // the program started, before a console relay took its place, and its width.
 static int run(int argc, char **argv, bool toTerminal, int width)
@@ -217,6 +263,8 @@ static int run(int argc, char **argv, bool toTerminal, int width)
 
     const OutputFormat format =
         options.formatGiven ? options.format : toTerminal ? FormatTable : FormatCsv;
+    if (options.compare)
+        return runComparison(options, format, width);
     if (options.merge) {
         RunPlan plan;
         std::vector<PairingTally> tallies;

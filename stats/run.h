@@ -4,6 +4,8 @@
 #include <stdint.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "field/contender.h"
@@ -30,6 +32,14 @@ struct RunPlan {
     // The field mean's bootstrap resamples each pairing sums up; 0 for none.
     int32_t resamples = 0;
     ProgramLimits limits;  // for the strategy programs
+    // The pairings played, each an (enemy, player) pair of indices, in
+    // their order; empty for every enemy against every player.
+    std::vector<std::pair<int, int>> pairings;
+    // The matches gathered a run of them at a time for every pairing, the
+    // first matches of all pairings before the next ones of any, so that a
+    // listener gets match i of every pairing early (a sequential test);
+    // else all of a pairing's matches before the next pairing's.
+    bool byMatch = false;
 };
 
 const int32_t MAX_JOBS = 256;
@@ -52,13 +62,22 @@ using MatchListener = std::function<void(const PairingTally &, int64_t match, ui
 // run's, also while the gathering waits for a slow block.
 using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
+// Asked after each match the listener heard: true ends the run there.
+using StopCheck = std::function<bool()>;
+
 // Plays the run and gives one tally a pairing, enemy by enemy and, within
-// an enemy, player by player. The listeners are called on the calling
-// thread, the matches in their order. A pairing stops after
-// MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when given) gets one line a
-// program that had to be killed at the end.
+// an enemy, player by player (or in the order of the plan's pairings). The
+// listeners are called on the calling thread, the matches in their order.
+// A pairing stops after MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when
+// given) gets one line a program that had to be killed at the end. When
+// `stop` says so the run ends at once: the matches the workers played
+// ahead are dropped, whatever their number.
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
-                                  const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr);
+                                  const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr,
+                                  const StopCheck &stop = nullptr);
+
+// The plan's pairings as (enemy, player) pairs of indices, in their order.
+std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan);
 
 // The match played at clock second `second`, for each pairing in the
 // run's order, as a run plays it; `forfeits` gets a pairing's "" or why

@@ -212,7 +212,11 @@ class MisbehaviourTest(unittest.TestCase):
 
     def test_a_flood_on_standard_error_is_passed_on_line_by_line_and_costs_nothing(self):
         program = misbehaving("stderr-flood", "none")
-        result = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "--jobs", "1", "-f", "csv", *LIMITS)
+        # Some 10 KB a go: short enough a run that all of it fits what the
+        # relay keeps for a reader that falls behind (1 MiB), so that a
+        # loaded machine's slow reader cannot make it drop a line.
+        result = stats("-e", "scissors", "-p", program, "-m", "2", "--rounds", "1", "--games", "20", "-s", "9",
+                       "--jobs", "1", "-f", "csv", *LIMITS)
         self.assertEqual(result.returncode, 0, result.stderr[-2000:])
         row = csv_rows(result.stdout)[0]
         self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
