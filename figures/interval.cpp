@@ -141,7 +141,9 @@ MatchInterval scoreInterval(const ScoreSums *sums, int64_t unit)
         return result;
     const double n = static_cast<double>(sums->matches);
     const double mean = static_cast<double>(sums->scores) / n;
-    result.rate = mean / static_cast<double>(unit);
+    // One division, so that -9 over 2000 throws is -0.0045 and not a
+    // neighbour of it.
+    result.rate = static_cast<double>(sums->scores) / (n * static_cast<double>(unit));
     if (sums->matches < 2)
         return result;
     // Every match alike exactly when n * sum X^2 = (sum X)^2, tested in

@@ -236,8 +236,7 @@ static int run(int argc, char **argv)
         } else {
             screen.print("Your hands are in %s. How every enemy would have done against them:\n",
                          options.recordPath.c_str());
-            screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath) +
-                           (hasFixedThrows(&options.form) ? matchFormOptions(&options.form) : ""));
+            screen.command(commands.judgeHands(recordWord(options.recordPath)));
         }
     }
     if (!screen.flush()) {

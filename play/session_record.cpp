@@ -21,14 +21,24 @@ static std::string plural(int64_t count, const char *noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+std::string SessionCommands::formOptions() const
+{
+    std::string options;
+    if (form.kind == FormDecisive && form.rounds != ROUND_COUNT)
+        options += " --rounds " + std::to_string(form.rounds);
+    if (form.kind == FormDecisive && form.gamesPerRound != GAMES_PER_ROUND)
+        options += " --games " + std::to_string(form.gamesPerRound);
+    return options + matchFormOptions(&form);
+}
+
 std::string SessionCommands::playAgain() const
 {
-    std::string command = "janken-play --replay " + std::to_string(second) + " --enemy " + enemyWord;
-    if (form.kind == FormDecisive && form.rounds != ROUND_COUNT)
-        command += " --rounds " + std::to_string(form.rounds);
-    if (form.kind == FormDecisive && form.gamesPerRound != GAMES_PER_ROUND)
-        command += " --games " + std::to_string(form.gamesPerRound);
-    return command + matchFormOptions(&form);
+    return "janken-play --replay " + std::to_string(second) + " --enemy " + enemyWord + formOptions();
+}
+
+std::string SessionCommands::judgeHands(const std::string &record) const
+{
+    return "janken-stats --enemy all --player " + record + formOptions();
 }
 
 std::string SessionCommands::replay(int32_t replayed, const std::string &record) const

@@ -22,8 +22,13 @@ struct SessionCommands {
     // janken-stats replaying `rounds` rounds of the hands in `recordWord`,
     // a quoted recorded:FILE; a fixed-throw match is all its throws.
     std::string replay(int32_t rounds, const std::string &recordWord) const;
+    // janken-stats judging every enemy against the hands in `recordWord`,
+    // in matches of the session's form.
+    std::string judgeHands(const std::string &recordWord) const;
     // "2 rounds of 3 games", "30 throws".
     std::string matchWords() const;
+    // The options of the session's form that differ from janken's own.
+    std::string formOptions() const;
 };
 
 // The enemy as --enemy names it for a command pasted anywhere: a recorded

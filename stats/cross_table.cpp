@@ -45,9 +45,10 @@ static std::vector<std::string> shortNames(const std::vector<Contender> &players
 static std::string cellText(const MatchForm *form, const PairingTally &tally, const PairingFigures &f)
 {
     std::string cell = "   -- ";
-    if (tally.games > 0)
+    const bool shown = cellHasFigure(form, tally);
+    if (shown)
         cell = cellFigure(form, f.cell.rate, form->kind == FormThrows ? 6 : 5) + verdictMark(f.verdict);
-    if (f.cell.spread == SpreadNone && tally.games > 0)
+    if (shown && f.cell.spread == SpreadNone)
         cell += "*";
     if (tally.undecidedGames > 0)
         cell += "u" + compactCount(tally.undecidedGames);
@@ -75,18 +76,20 @@ static std::string lowestCellText(const RunPlan &plan, const TableFigures &figur
     return text;
 }
 
-static void printMarksNote(FILE *out, const TableFigures &figures, size_t width)
+static void printMarksNote(FILE *out, const MatchForm *form, const TableFigures &figures, size_t width)
 {
     const std::string cells = counted(figures.family, "cell", "cells");
+    // A cell of draws alone has nothing to test.
+    const char *tested = hasFixedThrows(form) ? "a throw won or lost" : "a decisive game";
     const std::string note =
         figures.adjust == AdjustHolm
-            ? formattedText("The marks are Holm-adjusted over the table's %s with a decisive game: the chance of "
+            ? formattedText("The marks are Holm-adjusted over the table's %s with %s: the chance of "
                             "any false + or - among them is at most 5%%. Each cell alone at 95%% (--adjust none) "
                             "would mark about one in twenty truly even cells.\n",
-                            cells.c_str())
-            : formattedText("The marks are each cell's alone at 95%% (--adjust none): of the table's %s with a "
-                            "decisive game, about one in twenty truly even ones is marked by chance.\n",
-                            cells.c_str());
+                            cells.c_str(), tested)
+            : formattedText("The marks are each cell's alone at 95%% (--adjust none): of the table's %s with "
+                            "%s, about one in twenty truly even ones is marked by chance.\n",
+                            cells.c_str(), tested);
     fputs(("\n" + wrappedParagraphs(note, width)).c_str(), out);
 }
 
@@ -211,7 +214,7 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
 
     printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
-    printMarksNote(out, table, prose);
+    printMarksNote(out, &plan.form, table, prose);
     // A round robin's population ranks its strategies on both sides at once.
     if (!isRoundRobin(plan))
         printRanking(out, color, prose, plan, tallies, table, rowLabels, playerNames.labels);

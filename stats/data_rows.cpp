@@ -4,10 +4,15 @@
 #include <math.h>
 #include <stdlib.h>
 
-// The shortest text that reads back as the same double.
+// The shortest text that reads back as the same double; a whole number
+// in full, as counts are, never in an exponent.
 static std::string exactNumber(double value)
 {
     char text[40];
+    if (value == floor(value) && fabs(value) <= 9007199254740992.0) {
+        snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
     for (int digits = 6; digits <= 17; ++digits) {
         snprintf(text, sizeof text, "%.*g", digits, value);
         if (strtod(text, nullptr) == value)

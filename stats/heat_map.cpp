@@ -122,10 +122,11 @@ static double cellShade(const MatchForm *form, double figure)
 static std::string cellLabel(const MatchForm *form, const PairingTally &tally, const PairingFigures &f)
 {
     std::string text = "--";
-    if (tally.games > 0)
+    const bool shown = cellHasFigure(form, tally);
+    if (shown)
         text = cellFigure(form, f.cell.rate) + verdictMark(f.verdict);
     // As the table marks it: every match at the same rate or score.
-    if (tally.games > 0 && f.cell.spread == SpreadNone)
+    if (shown && f.cell.spread == SpreadNone)
         text += "*";
     if (tally.undecidedGames > 0)
         text += " u" + compactCount(tally.undecidedGames);
@@ -256,7 +257,7 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
             const PairingFigures &f = figures[index];
             const int x = gridLeft + static_cast<int>(p) * cellWidth;
             const Colour fill =
-                tallies[index].games > 0 ? rateColour(cellShade(&plan.form, f.cell.rate)) : Colour{187, 187, 187};
+                cellHasFigure(&plan.form, tallies[index]) ? rateColour(cellShade(&plan.form, f.cell.rate)) : Colour{187, 187, 187};
             fprintf(out,
                     "<g class=\"cell\" data-enemy=\"%s\" data-player=\"%s\" data-verdict=\"%s\">"
                     "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"white\"/>"

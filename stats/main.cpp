@@ -148,12 +148,15 @@ static void tellLockedPairings(const RunPlan &plan, const std::vector<PairingTal
         which += (i == 0 ? "" : i + 1 == shown ? " and " : ", ") + std::string(games);
     }
     const size_t more = locked.size() - shown;
+    // A cap already lowered is no news to the person who lowered it.
+    const std::string sooner = plan.form.drawCap == MAX_ATTEMPTS_PER_GAME
+                                   ? std::string("--draw-cap N ends such games sooner")
+                                   : "a --draw-cap below " + std::to_string(plan.form.drawCap) + " ends them sooner";
     fprintf(stderr,
             "janken-stats: %s locked in draws, games ending undecided after %d drawn attempts: %s%s; "
-            "--draw-cap N ends such games sooner, and --form throws:1000 plays a fixed number of throws, "
-            "which cannot lock\n",
+            "%s, and --form throws:1000 plays a fixed number of throws, which cannot lock\n",
             counted(static_cast<int64_t>(locked.size()), "pairing", "pairings").c_str(), plan.form.drawCap,
-            which.c_str(), more > 0 ? (" and " + std::to_string(more) + " more").c_str() : "");
+            which.c_str(), more > 0 ? (" and " + std::to_string(more) + " more").c_str() : "", sooner.c_str());
 }
 
 // The figures on standard output and the heat map, if asked for; 0, or 1

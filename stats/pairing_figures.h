@@ -32,6 +32,13 @@ struct PairingFigures {
     Fit fit;
 };
 
+// Whether the cell has a figure to show: a decisive game, or in a
+// fixed-throw form a throw, since a match of draws still scores 0.
+inline bool cellHasFigure(const MatchForm *form, const PairingTally &tally)
+{
+    return hasFixedThrows(form) ? tally.attempts > 0 : tally.games > 0;
+}
+
 // One pairing's figures, its verdict as though it were a table's only cell.
 PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally);
 

@@ -112,9 +112,13 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
     if (!pairs.empty())
         fputs(wrappedList("  ", pairs, width).c_str(), out);
     if (n >= 3) {
-        char share[160];
-        snprintf(share, sizeof share, "%.1f%% of the %zu triples", 100.0 * f.cyclicShare, f.triples);
-        std::string text = "Cycles: " + std::string(share) + " beat each other in a circle (a over b over c over a)";
+        // One triple is a circle or is not; a share of many is a share.
+        std::string text =
+            f.triples == 1
+                ? formattedText("Cycles: the one triple is %sa circle (a over b over c over a)",
+                                f.cyclicShare > 0.0 ? "" : "not ")
+                : formattedText("Cycles: %.1f%% of the %zu triples beat each other in a circle (a over b over c over a)",
+                                100.0 * f.cyclicShare, f.triples);
         if (population.resampled)
             text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low) + " to " +
                     figureText(100.0 * in.cyclicShare.high) + "%";

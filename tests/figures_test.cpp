@@ -264,6 +264,34 @@ TEST(MatchIntervalTest, WorkedByHand)
     EXPECT_NEAR(uneven.pValueOfEven, 0.6190347002532339, 1e-12);
 }
 
+TEST(ScoreIntervalTest, WorkedByHand)
+{
+    // Scores -1, -3 and -5 of 100 throws each: mean -3 a match, -0.03 a
+    // throw; residuals 2, 0, -2, standard error sqrt(8 / 2 / 3) / 100;
+    // t.isf(0.025, 2) = 4.302653 (SciPy); t = 0.03 / 0.011547 = 2.598,
+    // 2 * t.sf(2.598076, 2) = 0.121690 (SciPy).
+    ScoreSums sums = {0, 0, 0};
+    for (int64_t score : {-1, -3, -5})
+        addScoreSums(&sums, score);
+    const MatchInterval found = scoreInterval(&sums, 100);
+    EXPECT_EQ(found.rate, -0.03);
+    EXPECT_EQ(found.spread, SpreadMeasured);
+    EXPECT_NEAR(found.standardError, sqrt(4.0 / 3.0) / 100.0, 1e-15);
+    EXPECT_NEAR(found.interval.low, -0.03 - 4.3026527299112765 * sqrt(4.0 / 3.0) / 100.0, 1e-9);
+    EXPECT_NEAR(found.interval.high, -0.03 + 4.3026527299112765 * sqrt(4.0 / 3.0) / 100.0, 1e-9);
+    EXPECT_NEAR(found.pValueOfEven, 0.1216899343463201, 1e-9);
+    // The score a throw is the nearest double to the true ratio, as a
+    // table of them reads back: -9 over 20 matches of 100 throws.
+    const ScoreSums nine = {20, -9, 9};
+    EXPECT_EQ(scoreInterval(&nine, 100).rate, -0.0045);
+    // Every match alike: no spread, the point as its interval.
+    const ScoreSums alike = {4, 8, 16};
+    const MatchInterval flat = scoreInterval(&alike, 10);
+    EXPECT_EQ(flat.spread, SpreadNone);
+    EXPECT_EQ(flat.interval.low, 0.2);
+    EXPECT_EQ(flat.interval.high, 0.2);
+}
+
 TEST(MatchIntervalTest, NarrowerThanABinomialWhenMatchesVaryLess)
 {
     // Every match 14 or 16 of 30: they spread far less than 30 coins would

@@ -17,6 +17,7 @@
 #include "field/contender.h"
 #include "figures/interval.h"
 #include "match/match_seconds.h"
+#include "stats/data_rows.h"
 #include "stats/options.h"
 #include "stats/progress.h"
 #include "stats/report.h"
@@ -179,6 +180,31 @@ TEST(TextCellsTest, PValuesCountsAndPlurals)
         EXPECT_EQ(compactCount(c.count), c.text) << c.count;
     EXPECT_EQ(counted(1, "match", "matches"), "1 match");
     EXPECT_EQ(counted(2, "match", "matches"), "2 matches");
+}
+
+TEST(DataRowsTest, NumbersReadBackExactlyAndCountsNeverTakeAnExponent)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {3e6, "3000000"},  // %g gave 3e+06 for a count of games
+        {30000000.0, "30000000"},
+        {-1500276.0, "-1500276"},
+        {0.5, "0.5"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {9007199254740992.0, "9007199254740992"},  // 2^53: past it, whole numbers go back to the shortest form
+        {1e300, "1e+300"},
+        {NAN, ""},
+    };
+    for (const auto &c : cases) {
+        const DataField field = numberField("x", c.value);
+        EXPECT_EQ(field.value, c.text) << c.value;
+        if (!field.value.empty()) {
+            EXPECT_EQ(strtod(field.value.c_str(), nullptr), c.value) << c.text;
+        }
+    }
 }
 
 TEST(WrappedParagraphsTest, BreaksOnlyBetweenWordsWithinTheWidth)

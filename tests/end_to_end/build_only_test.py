@@ -50,6 +50,8 @@ class BuildOnlyTest(unittest.TestCase):
                     os.path.join("examples", "strategies", "frequency.py"),
                 os.path.join("share", "janken", "examples", "pattern.cpp"):
                     os.path.join("examples", "strategies", "pattern.cpp"),
+                os.path.join("share", "janken", "examples", "kaggle_agent.py"):
+                    os.path.join("examples", "strategies", "kaggle_agent.py"),
             }
             for copy, original in copies.items():
                 with self.subTest(copy=copy):

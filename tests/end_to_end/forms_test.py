@@ -92,6 +92,15 @@ class FixedThrowTest(unittest.TestCase):
     def test_fixed_hands_against_each_other_all_draw_and_have_no_verdict(self):
         row = csv_rows(stats("-e", "rock", "-p", "rock", "-m", "3", "--form", "throws:10", "-f", "csv").stdout)[0]
         self.assertEqual((row["throws"], row["draws"], row["score"], row["verdict"]), ("30", "30", "0", "none"))
+        # A match of draws scores 0, as the rows say: its cell shows that
+        # score, with no mark, where a decisive match of draws has none.
+        table = stats("-e", "rock,paper", "-p", "rock,scissors", "-m", "3", "--form", "throws:10",
+                      "-f", "table").stdout.decode()
+        rock_row = next(line for line in table.splitlines() if line.startswith("rock "))
+        self.assertEqual(rock_row.split()[1:], ["0.0", "*", "1000.0+*"], table)
+        self.assertIn("over the table's 3 cells with a throw won or lost", " ".join(table.split()))
+        decisive = stats("-e", "rock", "-p", "rock,scissors", "-m", "3", "--draw-cap", "5", "-f", "table").stdout
+        self.assertIn(" -- ", decisive.decode())
 
     def test_the_draw_cap_ends_a_locked_game_and_the_run_says_so_once(self):
         result = stats("-e", "rock,paper", "-p", "rock", "-m", "3", "--rounds", "1", "--games", "2",
@@ -104,6 +113,9 @@ class FixedThrowTest(unittest.TestCase):
         self.assertTrue(lines[0].startswith("janken-stats: 1 pairing locked in draws, games ending undecided "
                                             "after 5 drawn attempts: rock against rock (6 undecided games"), lines)
         self.assertIn("--form throws:1000", lines[0])
+        self.assertIn("a --draw-cap below 5 ends them sooner", lines[0])
+        at_default = stats("-e", "rock", "-p", "rock", "-m", "1", "--rounds", "1", "--games", "1", "-f", "csv")
+        self.assertIn("; --draw-cap N ends such games sooner", at_default.stderr.decode())
         # Repeating the run repeats its draw cap.
         table = stats("-e", "rock", "-p", "rock", "-m", "3", "--draw-cap", "5", "-f", "table").stdout.decode()
         self.assertIn("repeat with --seed", table)

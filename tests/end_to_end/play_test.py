@@ -285,6 +285,8 @@ class RecordCommandTest(unittest.TestCase):
                 screen = session.stdout.decode()
                 suggestion = pasted_command(screen, "How every enemy would have done against them:\n")
                 self.assertIn("'recorded:my hands.txt'", suggestion)
+                # In matches of the session's own length, not janken's.
+                self.assertTrue(suggestion.endswith(" --rounds 3 --games 7"), suggestion)
                 every = subprocess.run(["/bin/sh", "-c", suggestion], stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, cwd=directory, env=WITH_PROGRAMS, timeout=120)
                 self.assertEqual(every.returncode, 0, every.stderr)
