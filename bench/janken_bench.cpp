@@ -36,7 +36,7 @@ BENCHMARK(decisiveGames)->ArgName("type")->DenseRange(1, 5);
 
 // A few cells of the field, through the field's copy of the referee: an
 // enemy type against the random player (to compare with janken's own copy
-// above), strategies that read the whole match, and the two that learn as
+// above), strategies that read the whole match, and the three that learn as
 // they play, whose cost is counted by the attempt too.
 static void fieldGames(benchmark::State &state)
 {
@@ -68,8 +68,10 @@ BENCHMARK(fieldGames)
     ->Args({StrategyWinStayLoseShift, StrategySwitch})
     ->Args({StrategyMeta, StrategyRandom})
     ->Args({StrategyEnsemble, StrategyRandom})
+    ->Args({StrategyIocaine, StrategyRandom})
     ->Args({StrategyMeta, StrategyMarkov})
     ->Args({StrategyEnsemble, StrategyMarkov})
+    ->Args({StrategyIocaine, StrategyMarkov})
     ->Args({StrategyMeta, StrategyEnsemble});
 
 // The same cells in janken's form (0) and as fixed throws (1), by the

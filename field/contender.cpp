@@ -36,6 +36,7 @@ const NamedKind FIELD_STRATEGIES[] = {
     {"markov", StrategyMarkov},
     {"meta", StrategyMeta},
     {"ensemble", StrategyEnsemble},
+    {"iocaine", StrategyIocaine},
 };
 
 

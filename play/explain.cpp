@@ -17,36 +17,90 @@ static std::string percent(float chance)
     return text;
 }
 
+// What each shared predictor reads, of the person ("you") and of the enemy
+// ("it"): a prediction of view 0 reads the person's hands for the person's
+// next hand, one of view 1 the enemy's own, for its next hand as the
+// person could predict it.
+struct PredictorReading {
+    const char *ofYou;
+    const char *ofIt;
+};
+
+static const PredictorReading READINGS[PREDICTORS] = {
+    {"your previous hand", "its own previous hand"},
+    {"the hand you have shown most this match", "the hand it has shown most this match"},
+    {"your most shown hand lately", "its most shown hand lately"},
+    {"your most shown hand over a longer stretch", "its most shown hand over a longer stretch"},
+    {"the hand you have most often played after your previous one",
+     "the hand it has most often played after its previous one"},
+    {"what you have played lately after your last hand", "what it has played lately after your last hand"},
+    {"what you have played lately after your last two hands", "what it has played lately after your last two hands"},
+    {"what you have played lately after your last three hands",
+     "what it has played lately after your last three hands"},
+    {"what you have played lately after its last hand", "what it has played lately after its last hand"},
+    {"what you have played lately after its last two hands", "what it has played lately after its last two hands"},
+    {"what you have played lately after an attempt like the last",
+     "what it has played lately after an attempt like the last"},
+    {"what you have played lately after two attempts like the last two",
+     "what it has played lately after two attempts like the last two"},
+    {"how you have lately moved on from your hand after an attempt that ended like the last",
+     "how it has lately moved on from its hand after an attempt that ended like the last"},
+    {"what you played after the latest earlier repeat of your recent hands",
+     "what it played after the latest earlier repeat of your recent hands"},
+    {"what you played after the latest earlier repeat of its recent hands",
+     "what it played after the latest earlier repeat of its recent hands"},
+    {"what you played after the latest earlier repeat of both sides' recent hands",
+     "what it played after the latest earlier repeat of both sides' recent hands"},
+};
+
+// How a prediction's hand is answered: the candidate of each depth.
+static const char *const DEPTHS[META_DEPTHS] = {
+    "it plays what beats that",
+    "it second-guesses you once (you would expect its answer and beat it) and beats your answer",
+    "it second-guesses you twice",
+};
+
+// A prediction of the shared predictions, as the person reads it: what it
+// points to, your next hand or the enemy's own.
+static std::string predictionText(int32_t prediction, int32_t predicted)
+{
+    const PredictorReading &reading = READINGS[prediction / PREDICTION_VIEWS];
+    const Hand hand = static_cast<Hand>(predicted);
+    if (prediction % PREDICTION_VIEWS == 0)
+        return std::string(reading.ofYou) + " points to your next hand: " + handName(hand);
+    // The prediction holds your answer to its own predicted hand.
+    return std::string(reading.ofIt) + " points to its own next hand, as you could predict it: " +
+           handName(beatenHand(hand)) + ", which you would beat with " + handName(hand);
+}
+
+// The share of a plan's random part, when there is one.
+static std::string randomShare(int32_t kept, const char *why)
+{
+    if (kept >= PLAN_TOTAL)
+        return "";
+    return "; " + std::string(why) + ", " + percent(static_cast<float>(PLAN_TOTAL - kept) / PLAN_TOTAL) +
+           " of the time a random hand instead";
+}
+
 static std::string explainMeta(const MetaState *meta, Hand played)
 {
     const std::string hand = handName(played);
-    if (meta->chosen < 0)
-        return "none of its predictors' answers has done clearly better than chance lately: a random hand, " + hand;
-    static const char *const PREDICTORS[META_PREDICTORS] = {
-        "the most shown hand of the match",
-        "the previous hand",
-        "the most shown of the last 5 hands",
-        "the most shown of the last 20 hands",
-        "the hand most often played after the previous one",
-        "what followed the longest earlier repeat of your hands",
-        "what followed the longest earlier repeat of its own hands",
-        "what followed the longest earlier repeat of both sides' hands",
-    };
-    static const char *const DEPTHS[META_DEPTHS] = {
-        "it plays what beats that",
-        "it second-guesses you once (you would expect its answer and beat it) and beats your answer",
-        "it second-guesses you twice",
-    };
-    const int32_t predictor = meta->chosen / (META_VIEWS * META_DEPTHS);
-    const int32_t view = meta->chosen / META_DEPTHS % META_VIEWS;
-    const int32_t depth = meta->chosen % META_DEPTHS;
-    const std::string predicted = handName(static_cast<Hand>(meta->predicted[predictor][view]));
-    const std::string whose = view == 0 ? "your next hand: " + predicted
-                                        : "its own next hand, as you could predict it: " + predicted +
-                                              ", which you would beat with " +
-                                              handName(beatingHand(static_cast<Hand>(meta->predicted[predictor][view])));
-    return "its answer that has done best lately: " + std::string(PREDICTORS[predictor]) + " points to " + whose +
-           "; " + DEPTHS[depth] + ": " + hand;
+    const int32_t best = meta->best[meta->chooser];
+    if (best < 0)
+        return "nothing to go on yet: a random hand, " + hand;
+    const int32_t prediction = best % PREDICTIONS;
+    const int32_t depth = best / PREDICTIONS;
+    std::string text = meta->nearCount > 1 ? std::to_string(meta->nearCount) +
+                                                 " answers have done about as well lately, and it draws among their "
+                                                 "hands; the first: "
+                                           : std::string("its answer that has done best lately: ");
+    text += predictionText(prediction, meta->predicted[prediction]) + "; " + DEPTHS[depth];
+    if (meta->confidentShare < PLAN_TOTAL)
+        text += randomShare(meta->confidentShare, "its answers have lately done little better than chance");
+    const int32_t guarded = guardKeptShare(&meta->guard);
+    if (guarded < PLAN_TOTAL)
+        text += randomShare(guarded, "its plans have lately lost");
+    return text + ": " + hand;
 }
 
 static std::string explainEnsemble(const EnsembleState *ensemble, Hand played)
@@ -55,37 +109,78 @@ static std::string explainEnsemble(const EnsembleState *ensemble, Hand played)
         "rock",
         "biased",
         "rotate",
-        "copy-last",
         "switch",
-        "beat-frequent",
         "win-stay-lose-shift",
-        "markov",
         "counter-favourite",
         "balanced",
         "shuffled",
         "least-two",
-        "copy-last in its seat",
         "switch in its seat",
-        "beat-frequent in its seat",
         "win-stay-lose-shift in its seat",
-        "markov in its seat",
     };
     static const char *const TURNS[HAND_COUNT] = {"", ", turned a step round", ", turned two steps round"};
-    int32_t heaviest = ENSEMBLE_MODELS - 1;
+    int32_t heaviest = ENSEMBLE_RANDOM_MODEL;
     for (int32_t model = 0; model < ENSEMBLE_MODELS; ++model) {
-        if (ensemble->weights[model] > ensemble->weights[heaviest])
+        if (ensembleWeight(ensemble, model) > ensembleWeight(ensemble, heaviest))
             heaviest = model;
     }
-    const std::string model = heaviest == ENSEMBLE_MODELS - 1
-                                  ? std::string("random")
-                                  : std::string(SOURCES[heaviest / HAND_COUNT]) + TURNS[heaviest % HAND_COUNT];
+    std::string model = "random";
+    if (heaviest < ENSEMBLE_PREDICTION_MODELS) {
+        model = std::string(SOURCES[heaviest / HAND_COUNT]) + TURNS[heaviest % HAND_COUNT];
+    } else if (heaviest < ENSEMBLE_RANDOM_MODEL) {
+        const int32_t number = heaviest - ENSEMBLE_PREDICTION_MODELS;
+        const int32_t prediction = number % PREDICTIONS;
+        const PredictorReading &reading = READINGS[prediction / PREDICTION_VIEWS];
+        model = prediction % PREDICTION_VIEWS == 0 ? std::string(reading.ofYou)
+                                                   : "the answer to " + std::string(reading.ofIt);
+        model += TURNS[number / PREDICTIONS];
+    }
     const float *chance = ensemble->predicted;
-    const std::string weighed = "the field's strategies, weighted by how well each has predicted you (most: " +
-                                model + "), put your next hand at rock " + percent(chance[Rock]) + ", scissors " +
-                                percent(chance[Scissors]) + ", paper " + percent(chance[Paper]);
-    if (ensemble->chosen == NoHand)
-        return weighed + "; no hand is clearly likelier: a random hand, " + handName(played);
-    return weighed + "; it plays what does best against that: " + handName(played);
+    std::string text = "its models of you, weighted by how well each has predicted you (most: " + model +
+                       "), put your next hand at rock " + percent(chance[Rock]) + ", scissors " +
+                       percent(chance[Scissors]) + ", paper " + percent(chance[Paper]);
+    if (ensemble->nearCount == HAND_COUNT)
+        text += "; no hand does clearly best against that: a random hand";
+    else if (ensemble->nearCount == 2)
+        text += "; two hands do about as well against that, and it draws between them";
+    else
+        text += "; it plays what does best against that";
+    const int32_t guarded = guardKeptShare(&ensemble->guard);
+    if (guarded < PLAN_TOTAL)
+        text += randomShare(guarded, "its plans have lately lost");
+    return text + ": " + handName(played);
+}
+
+static std::string explainIocaine(const IocaineState *iocaine, Hand played)
+{
+    static const PredictorReading IOCAINE_READINGS[IOCAINE_PREDICTORS] = {
+        READINGS[PredictRepeatOther],
+        READINGS[PredictRepeatOwn],
+        READINGS[PredictRepeatBoth],
+        READINGS[PredictMatchFrequency],
+    };
+    static const char *const HORIZONS[IOCAINE_HORIZONS] = {
+        "over the last few attempts", "over the last dozen or so", "over the last hundred or so", "over the match"};
+    const int32_t pick = iocaine->picks[iocaine->chooser];
+    std::string text;
+    if (pick < 0) {
+        text = "no answer has won more than it lost " + std::string(HORIZONS[iocaine->chooser]) + ": a random hand";
+    } else {
+        const int32_t prediction = pick / IOCAINE_DEPTHS;
+        const PredictorReading &reading = IOCAINE_READINGS[prediction / IOCAINE_VIEWS];
+        const Hand hand = static_cast<Hand>(iocaine->predicted[prediction]);
+        const std::string points = prediction % IOCAINE_VIEWS == 0
+                                       ? std::string(reading.ofYou) + " points to your next hand: " + handName(hand)
+                                       : std::string(reading.ofIt) +
+                                             " points to its own next hand, as you could predict it: " +
+                                             handName(beatenHand(hand)) + ", which you would beat with " + handName(hand);
+        text = "its answer that has done best " + std::string(HORIZONS[iocaine->chooser]) + ": " + points + "; " +
+               DEPTHS[pick % IOCAINE_DEPTHS];
+    }
+    const int32_t guarded = guardKeptShare(&iocaine->guard);
+    if (guarded < PLAN_TOTAL)
+        text += randomShare(guarded, "its plans have lately lost");
+    return text + ": " + handName(played);
 }
 
 std::string explainEnemyHand(const Strategy *enemy, const StrategyState *learnt, const MatchRecord *round,
@@ -156,6 +251,8 @@ std::string explainEnemyHand(const Strategy *enemy, const StrategyState *learnt,
         return explainMeta(&learnt->meta, played);
     case StrategyEnsemble:
         return explainEnsemble(&learnt->ensemble, played);
+    case StrategyIocaine:
+        return explainIocaine(&learnt->iocaine, played);
     default:
         return "its program chose " + hand;
     }

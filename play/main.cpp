@@ -27,7 +27,7 @@
 
 // The menu's keys: the enemy types by number, the field by letters that
 // are no hand keys (r g s c p) and not q.
-static const char MENU_LETTERS[] = "abdefhijklmno";
+static const char MENU_LETTERS[] = "abdefhijklmnot";
 
 static bool isEnemyTypeKind(int32_t kind)
 {

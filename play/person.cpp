@@ -15,7 +15,7 @@ Person::Person(Screen *screen, SessionRecord *record, const Strategy *enemy, boo
     : screen_(screen), record_(record), enemy_(enemy), explain_(explain), atTerminal_(atTerminal)
 {
     startHabits(&habits_);
-    if (explain_ && (enemy_->kind == StrategyMeta || enemy_->kind == StrategyEnsemble))
+    if (explain_ && plansItsHands(enemy_->kind))
         learnt_.reset(new StrategyState);
     side_.context = this;
     side_.startMatch = [](void *context, uint32_t, const MatchForm *form) {
@@ -149,12 +149,9 @@ bool Person::showAttempt(Hand own, Hand other)
                    : personWon ? (fixed ? "You win this throw." : "You win this game.")
                                : (fixed ? "The enemy wins this throw." : "The enemy wins this game."));
     if (learnt_) {
-        // Its choice for this attempt, from the same history as the enemy's
+        // Its plan for this attempt, from the same history as the enemy's
         // own: it takes no generator value.
-        if (enemy_->kind == StrategyMeta)
-            metaChoice(&learnt_->meta, &history_.enemy, &history_.player, history_.attempts);
-        else
-            ensembleChoice(&learnt_->ensemble, &history_.enemy, &history_.player, history_.attempts);
+        strategyPlan(enemy_, learnt_.get(), &history_.enemy, &history_.player, history_.attempts);
     }
     if (explain_)
         screen_->print("  (why: %s)\n", explainEnemyHand(enemy_, learnt_.get(), &round_, &history_, other).c_str());

@@ -1,7 +1,8 @@
 #include "player/ensemble.h"
 
+#include "player/out_of_line.h"
+
 #include "enemy/frequency.h"
-#include "player/counting.h"
 
 namespace {
 
@@ -66,14 +67,6 @@ void evenBut(float distribution[HAND_COUNT], int32_t hand)
 
 // The strategies that read the match, in a seat whose own history is
 // `self` and whose other side's is `seen`.
-void copyLast(float distribution[HAND_COUNT], const SideHistory *seen)
-{
-    if (seen->previous == NoHand)
-        even(distribution);
-    else
-        sure(distribution, seen->previous);
-}
-
 void switchHands(float distribution[HAND_COUNT], const SideHistory *self)
 {
     if (self->previous == NoHand)
@@ -96,15 +89,6 @@ void winStayLoseShift(float distribution[HAND_COUNT], const SideHistory *self, c
         sure(distribution, beatingHand(theirs));
     else
         even(distribution);
-}
-
-void markov(float distribution[HAND_COUNT], const SideHistory *seen)
-{
-    const int32_t likely = likelySuccessor(seen);
-    if (likely == NoHand)
-        even(distribution);
-    else
-        sure(distribution, beatingHand(static_cast<Hand>(likely)));
 }
 
 // The shuffled enemy's next card, at position `dealt` (0 to 2) of its
@@ -133,7 +117,7 @@ void shuffled(float distribution[HAND_COUNT], const EnsembleState *state, int32_
 }
 
 // The sources for the attempt `attempts`, from this side's history
-// `own` and the other side's `other`.
+// `own` and the other side's `other`, and the shared predictions.
 void predictSources(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
 {
     float(*source)[HAND_COUNT] = state->sources;
@@ -142,11 +126,8 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
     source[EnsembleBiased][Scissors] = 0.2f;
     source[EnsembleBiased][Paper] = 0.6f;
     sure(source[EnsembleRotate], attempts % HAND_COUNT);
-    copyLast(source[EnsembleCopyLast], own);
     switchHands(source[EnsembleSwitch], other);
-    sure(source[EnsembleBeatFrequent], beatFrequentHand(own));
     winStayLoseShift(source[EnsembleWinStayLoseShift], other, own);
-    markov(source[EnsembleMarkov], own);
     sure(source[EnsembleCounterFavourite], counterFavouriteHand(state->roundOwn));
     {
         float *balanced = source[EnsembleBalanced];
@@ -164,38 +145,109 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
         even(source[EnsembleLeastTwo]);  // where it draws a random hand
     else
         sure(source[EnsembleLeastTwo], leastTwoHand(counts));
-    copyLast(source[EnsembleMirroredCopyLast], other);
     switchHands(source[EnsembleMirroredSwitch], own);
-    sure(source[EnsembleMirroredBeatFrequent], beatFrequentHand(other));
     winStayLoseShift(source[EnsembleMirroredWinStayLoseShift], own, other);
-    markov(source[EnsembleMirroredMarkov], other);
+    for (int32_t h = 0; h < HAND_COUNT; ++h) {
+        for (int32_t s = 0; s < ENSEMBLE_SOURCES; ++s)
+            state->sourceChances[h][s] = source[s][h];
+    }
+    bankPredictions(&state->bank, own, other, state->predictions);
+    // CHANCES[hand + 1]: a prediction's chance of each hand, by a table
+    // rather than a branch: the predictions are coin flips to a predictor.
+    static const float CHANCES[HAND_COUNT + 1][HAND_COUNT] = {
+        {1.0f / HAND_COUNT, 1.0f / HAND_COUNT, 1.0f / HAND_COUNT},
+        {1.0f, 0.0f, 0.0f},
+        {0.0f, 1.0f, 0.0f},
+        {0.0f, 0.0f, 1.0f},
+    };
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+        const float *chances = CHANCES[state->predictions[prediction] + 1];
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            state->predictedChances[h][prediction] = chances[h];
+    }
 }
 
-// Model (source, turn) gives hand h its source's chance of the hand `turn`
-// steps before. Weighs every model by its chance of the other side's hand
-// `theirs` in the attempt just played; the renormalisation and the even
-// share are left in keep and share.
+// The weights and chances go in lanes of ENSEMBLE_LANES: each lane adds up
+// its own sum, in the same order every time, so that the compiler may do
+// a vector at a time without changing any result.
+
+// Weighs `count` models (a multiple of ENSEMBLE_LANES) by `chances`, each
+// model's chance of the hand played; returns the sum of their new weights.
+float weighModels(float *weights, const float *chances, int32_t count, float keep, float share)
+{
+    static_assert(ENSEMBLE_LANES == 4, "four lanes a step");
+    float lane0 = 0.0f;
+    float lane1 = 0.0f;
+    float lane2 = 0.0f;
+    float lane3 = 0.0f;
+    for (int32_t first = 0; first < count; first += ENSEMBLE_LANES) {
+        const float w0 = (weights[first] * keep + share) * (ENSEMBLE_FLOOR + chances[first]);
+        const float w1 = (weights[first + 1] * keep + share) * (ENSEMBLE_FLOOR + chances[first + 1]);
+        const float w2 = (weights[first + 2] * keep + share) * (ENSEMBLE_FLOOR + chances[first + 2]);
+        const float w3 = (weights[first + 3] * keep + share) * (ENSEMBLE_FLOOR + chances[first + 3]);
+        weights[first] = w0;
+        weights[first + 1] = w1;
+        weights[first + 2] = w2;
+        weights[first + 3] = w3;
+        lane0 += w0;
+        lane1 += w1;
+        lane2 += w2;
+        lane3 += w3;
+    }
+    return (lane0 + lane1) + (lane2 + lane3);
+}
+
+// The weights of `count` models times their chances of each hand, added
+// up into `sums`: one pass over the weights for the three hands.
+void weighedChances(const float *weights, const float (*chances)[ENSEMBLE_CHANCE_LANES], int32_t count, float keep,
+                    float share, float sums[HAND_COUNT])
+{
+    float lanes[HAND_COUNT][ENSEMBLE_LANES] = {};
+    for (int32_t first = 0; first < count; first += ENSEMBLE_LANES) {
+        for (int32_t lane = 0; lane < ENSEMBLE_LANES; ++lane) {
+            const float weight = weights[first + lane] * keep + share;
+            lanes[Rock][lane] += weight * chances[Rock][first + lane];
+            lanes[Scissors][lane] += weight * chances[Scissors][first + lane];
+            lanes[Paper][lane] += weight * chances[Paper][first + lane];
+        }
+    }
+    for (int32_t h = 0; h < HAND_COUNT; ++h)
+        sums[h] = (lanes[h][0] + lanes[h][1]) + (lanes[h][2] + lanes[h][3]);
+}
+
+// The hand `turn` steps before hand h: a model of that turn gives h its
+// source's chance of that hand.
+int32_t turnedBack(int32_t h, int32_t turn)
+{
+    static const int32_t BACK[] = {Rock, Scissors, Paper, Rock, Scissors, Paper};
+    return BACK[h + HAND_COUNT - turn];
+}
+
+// Weighs every model by its chance of the other side's hand `theirs` in the
+// attempt just played; the renormalisation and the even share are left in
+// keep and share. The empty lanes of the sources have no chance and keep
+// no weight: nothing a weight times nothing.
 void weigh(EnsembleState *state, int32_t theirs)
 {
-    // The source's hands that turns 0, 1 and 2 would have made `theirs`.
-    const int32_t before0 = theirs;
-    const int32_t before1 = (theirs + 2) % HAND_COUNT;
-    const int32_t before2 = (theirs + 1) % HAND_COUNT;
     const float keep = state->keep;
     const float share = state->share;
-    float *weight = state->weights;
-    float totals[HAND_COUNT] = {0.0f, 0.0f, 0.0f};
-    for (int32_t source = 0; source < ENSEMBLE_SOURCES; ++source, weight += HAND_COUNT) {
-        const float *chance = state->sources[source];
-        weight[0] = (weight[0] * keep + share) * (ENSEMBLE_FLOOR + chance[before0]);
-        weight[1] = (weight[1] * keep + share) * (ENSEMBLE_FLOOR + chance[before1]);
-        weight[2] = (weight[2] * keep + share) * (ENSEMBLE_FLOOR + chance[before2]);
-        totals[0] += weight[0];
-        totals[1] += weight[1];
-        totals[2] += weight[2];
+    float total = 0.0f;
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        const int32_t before = turnedBack(theirs, turn);
+        total += weighModels(state->sourceWeights[turn], state->sourceChances[before], ENSEMBLE_SOURCE_LANES, keep,
+                             share);
+        total += weighModels(state->predictionWeights[turn], state->predictedChances[before], PREDICTIONS, keep,
+                             share);
     }
-    *weight = (*weight * keep + share) * (ENSEMBLE_FLOOR + 1.0f / HAND_COUNT);
-    const float total = totals[0] + totals[1] + totals[2] + *weight;
+    // Less the empty lanes' even share, which their chance of 0 still left them.
+    const float emptyLanes = static_cast<float>(HAND_COUNT * (ENSEMBLE_SOURCE_LANES - ENSEMBLE_SOURCES));
+    total -= emptyLanes * share * ENSEMBLE_FLOOR;
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        for (int32_t s = ENSEMBLE_SOURCES; s < ENSEMBLE_SOURCE_LANES; ++s)
+            state->sourceWeights[turn][s] = 0.0f;
+    }
+    state->randomWeight = (state->randomWeight * keep + share) * (ENSEMBLE_FLOOR + 1.0f / HAND_COUNT);
+    total += state->randomWeight;
     state->keep = (1.0f - ENSEMBLE_SHARE) / total;
     state->share = ENSEMBLE_SHARE / ENSEMBLE_MODELS;
 }
@@ -203,34 +255,27 @@ void weigh(EnsembleState *state, int32_t theirs)
 // The weighted prediction of the other side's next hand.
 void predictHand(const EnsembleState *state, float chance[HAND_COUNT])
 {
-    // sums[h][turn]: turn's share of hand h, added up over the sources.
-    float sums[HAND_COUNT][HAND_COUNT] = {};
     const float keep = state->keep;
     const float share = state->share;
-    const float *weight = state->weights;
-    for (int32_t source = 0; source < ENSEMBLE_SOURCES; ++source, weight += HAND_COUNT) {
-        const float *d = state->sources[source];
-        const float w0 = weight[0] * keep + share;
-        const float w1 = weight[1] * keep + share;
-        const float w2 = weight[2] * keep + share;
-        sums[0][0] += w0 * d[0];
-        sums[0][1] += w1 * d[2];
-        sums[0][2] += w2 * d[1];
-        sums[1][0] += w0 * d[1];
-        sums[1][1] += w1 * d[0];
-        sums[1][2] += w2 * d[2];
-        sums[2][0] += w0 * d[2];
-        sums[2][1] += w1 * d[1];
-        sums[2][2] += w2 * d[0];
-    }
-    const float evenChance = (*weight * keep + share) / HAND_COUNT;
+    const float evenChance = (state->randomWeight * keep + share) / HAND_COUNT;
     for (int32_t h = 0; h < HAND_COUNT; ++h)
-        chance[h] = sums[h][0] + sums[h][1] + sums[h][2] + evenChance;
+        chance[h] = evenChance;
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        // sums[x]: the turn's models' weight on their sources' hand x.
+        float sources[HAND_COUNT];
+        float predictions[HAND_COUNT];
+        weighedChances(state->sourceWeights[turn], state->sourceChances, ENSEMBLE_SOURCE_LANES, keep, share, sources);
+        weighedChances(state->predictionWeights[turn], state->predictedChances, PREDICTIONS, keep, share, predictions);
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            chance[h] += sources[turnedBack(h, turn)] + predictions[turnedBack(h, turn)];
+    }
 }
 
 void learnAttempt(EnsembleState *state, int32_t mine, int32_t theirs)
 {
     weigh(state, theirs);
+    guardLearn(&state->guard, &state->plan, static_cast<Hand>(theirs));
+    bankAttempt(&state->bank, static_cast<Hand>(mine), static_cast<Hand>(theirs));
     state->roundOwn[mine] += 1;
     if (mine != theirs)
         state->roundOtherDecisive[theirs] += 1;
@@ -251,7 +296,7 @@ void catchUp(EnsembleState *state, const SideHistory *own, const SideHistory *ot
 
 }  // namespace
 
-void clearEnsemble(EnsembleState *state, int32_t gamesPerRound)
+OUT_OF_LINE void clearEnsemble(EnsembleState *state, int32_t gamesPerRound)
 {
     state->attempts = 0;
     state->gamesPerRound = gamesPerRound;
@@ -264,15 +309,30 @@ void clearEnsemble(EnsembleState *state, int32_t gamesPerRound)
     }
     for (int32_t source = 0; source < ENSEMBLE_SOURCES; ++source)
         even(state->sources[source]);
-    for (int32_t model = 0; model < ENSEMBLE_MODELS; ++model)
-        state->weights[model] = 1.0f / ENSEMBLE_MODELS;
+    clearPredictionBank(&state->bank);
+    for (int32_t h = 0; h < HAND_COUNT; ++h) {
+        for (int32_t s = 0; s < ENSEMBLE_SOURCE_LANES; ++s) {
+            state->sourceChances[h][s] = s < ENSEMBLE_SOURCES ? 1.0f / HAND_COUNT : 0.0f;
+            state->sourceWeights[h][s] = s < ENSEMBLE_SOURCES ? 1.0f / ENSEMBLE_MODELS : 0.0f;
+        }
+        for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+            state->predictedChances[h][prediction] = 1.0f / HAND_COUNT;
+            state->predictionWeights[h][prediction] = 1.0f / ENSEMBLE_MODELS;
+        }
+    }
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction)
+        state->predictions[prediction] = NoHand;
+    state->randomWeight = 1.0f / ENSEMBLE_MODELS;
     state->keep = 1.0f;
     state->share = 0.0f;
     even(state->predicted);
-    state->chosen = NoHand;
+    state->nearCount = HAND_COUNT;
+    clearGuard(&state->guard);
+    planEven(&state->plan);
 }
 
-void startEnsembleRound(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
+OUT_OF_LINE void startEnsembleRound(EnsembleState *state, const SideHistory *own, const SideHistory *other,
+                                    int32_t attempts)
 {
     catchUp(state, own, other, attempts);
     for (int32_t h = 0; h < HAND_COUNT; ++h) {
@@ -281,22 +341,35 @@ void startEnsembleRound(EnsembleState *state, const SideHistory *own, const Side
     }
 }
 
-Hand ensembleChoice(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
+OUT_OF_LINE void ensemblePlan(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
 {
     catchUp(state, own, other, attempts);
     predictSources(state, own, other, attempts);
-    float *chance = state->predicted;
-    predictHand(state, chance);
+    const float *chance = state->predicted;
+    predictHand(state, state->predicted);
     // Hand a beats a + 1 and loses to a + 2.
-    int32_t best = NoHand;
-    float bestValue = ENSEMBLE_THRESHOLD;
-    for (int32_t a = 0; a < HAND_COUNT; ++a) {
-        const float value = chance[(a + 1) % HAND_COUNT] - chance[(a + 2) % HAND_COUNT];
-        if (best == NoHand ? value >= bestValue : value > bestValue) {
-            best = a;
-            bestValue = value;
-        }
+    const float values[HAND_COUNT] = {chance[Scissors] - chance[Paper], chance[Paper] - chance[Rock],
+                                      chance[Rock] - chance[Scissors]};
+    float best = values[Rock];
+    best = values[Scissors] > best ? values[Scissors] : best;
+    best = values[Paper] > best ? values[Paper] : best;
+    int32_t near[HAND_COUNT];
+    for (int32_t a = 0; a < HAND_COUNT; ++a)
+        near[a] = values[a] >= best - ENSEMBLE_NEAR;
+    state->nearCount = static_cast<int32_t>(near[Rock] + near[Scissors] + near[Paper]);
+    HandPlan choice;
+    planInProportion(&choice, near);
+    planMixedWithEven(&state->plan, &choice, guardKeptShare(&state->guard));
+}
+
+float ensembleWeight(const EnsembleState *state, int32_t model)
+{
+    float stored = state->randomWeight;
+    if (model < ENSEMBLE_PREDICTION_MODELS) {
+        stored = state->sourceWeights[model % HAND_COUNT][model / HAND_COUNT];
+    } else if (model < ENSEMBLE_RANDOM_MODEL) {
+        const int32_t number = model - ENSEMBLE_PREDICTION_MODELS;
+        stored = state->predictionWeights[number / PREDICTIONS][number % PREDICTIONS];
     }
-    state->chosen = best;
-    return static_cast<Hand>(best);
+    return stored * state->keep + state->share;
 }

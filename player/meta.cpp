@@ -1,194 +1,206 @@
 #include "player/meta.h"
 
-// OUTCOMES[d][depth]: what the candidate of `depth` scores when the other
-// side's hand is d steps round from the candidate of depth 0: a draw, a
-// win (the candidate beats the next hand round) or a loss.
-static const int32_t OUTCOMES[HAND_COUNT][META_DEPTHS] = {
-    {0, -META_SCORE_UNIT, META_SCORE_UNIT},
-    {META_SCORE_UNIT, 0, -META_SCORE_UNIT},
-    {-META_SCORE_UNIT, META_SCORE_UNIT, 0},
-};
+#include "player/out_of_line.h"
 
-void clearMeta(MetaState *state)
+// The scores, and all that is worked out with them, are 16 bits, so that
+// eight go at once; and no branch depends on them, which no predictor
+// could guess.
+
+// Below every score: where a candidate has no prediction.
+const int16_t ABSENT = INT16_MIN;
+static_assert(META_CANDIDATES < INT16_MAX, "a candidate's number fits 16 bits");
+
+OUT_OF_LINE void clearMeta(MetaState *state)
 {
     state->attempts = 0;
-    state->chosen = -1;
-    clearRepetition(&state->repetitions[0], HAND_COUNT);
-    clearRepetition(&state->repetitions[1], HAND_COUNT);
-    clearRepetition(&state->repetitions[2], HAND_COUNT * HAND_COUNT);
-    for (int32_t window = 0; window < META_WINDOW_COUNT; ++window) {
-        for (int32_t view = 0; view < META_VIEWS; ++view) {
-            for (int32_t hand = 0; hand < HAND_COUNT; ++hand)
-                state->windowCounts[window][view][hand] = 0;
-        }
+    clearPredictionBank(&state->bank);
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+        state->predicted[prediction] = NoHand;
+        state->answers[prediction] = NoHand;
     }
-    for (int32_t predictor = 0; predictor < META_PREDICTORS; ++predictor) {
-        for (int32_t view = 0; view < META_VIEWS; ++view) {
-            state->predicted[predictor][view] = NoHand;
-            state->answers[predictor * META_VIEWS + view] = NoHand;
-        }
-    }
-    for (int32_t decay = 0; decay < META_DECAY_COUNT; ++decay) {
+    for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate)
+        state->hands[candidate] = HAND_COUNT;
+    for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
         for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate)
             state->scores[decay][candidate] = 0;
         state->chooserScores[decay] = 0;
-        state->picks[decay] = NoHand;
+        state->best[decay] = -1;
     }
-}
-
-// The most frequent hand of three counts; a tie goes to the lowest-numbered.
-static int32_t mostFrequent(const int32_t counts[HAND_COUNT])
-{
-    int32_t best = Rock;
-    for (int32_t hand = Scissors; hand < HAND_COUNT; ++hand) {
-        if (counts[hand] > counts[best])
-            best = hand;
-    }
-    return best;
-}
-
-// ROUND[a][b]: how many steps round from hand b hand a is, (a - b) mod 3.
-static const int32_t ROUND[HAND_COUNT][HAND_COUNT] = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
-
-// The hand `steps` (0 to 2) round from `hand`, without a remainder.
-static Hand stepsRound(int32_t hand, int32_t steps)
-{
-    static const Hand HANDS[] = {Rock, Scissors, Paper, Rock, Scissors};
-    return HANDS[hand + steps];
-}
-
-// The outcome of `hand` against the other side's `otherHand`.
-static int32_t outcome(int32_t hand, int32_t otherHand)
-{
-    return OUTCOMES[ROUND[otherHand][hand]][0];
+    state->chooserWeight = 0;
+    state->chooser = 0;
+    state->nearCount = 0;
+    planEven(&state->pick);
+    state->confidentShare = 0;
+    clearGuard(&state->guard);
+    planEven(&state->plan);
 }
 
 // Moves a score 1/2^shift of the way to the latest outcome. The shift of a
-// negative difference rounds down, a bias of under one unit in 2^16.
+// negative difference rounds down, a bias of under one unit.
 static int32_t faded(int32_t score, int32_t latest, int32_t shift)
 {
     return score + ((latest - score) >> shift);
 }
 
-// What each candidate of the predictions made for the attempt just played
-// would have scored against the other side's hand in it. A predictor that
-// had no prediction scores as a draw.
-static void latestOutcomes(const MetaState *state, int32_t otherHand, int32_t latest[META_CANDIDATES])
+// All bits where `condition` holds, none where not: a lane mask.
+static int16_t maskOf(bool condition)
 {
-    static const int32_t DRAWS[META_DEPTHS] = {0, 0, 0};
-    for (int32_t prediction = 0; prediction < META_PREDICTORS * META_VIEWS; ++prediction) {
-        const int32_t answer = state->answers[prediction];
-        const int32_t *row = answer == NoHand ? DRAWS : OUTCOMES[ROUND[otherHand][answer]];
-        for (int32_t depth = 0; depth < META_DEPTHS; ++depth)
-            latest[prediction * META_DEPTHS + depth] = row[depth];
-    }
+    return static_cast<int16_t>(-static_cast<int16_t>(condition));
 }
 
-// Adds the attempt `seen` (from 0) to the windows and the repetitions.
-static void learnHands(MetaState *state, int32_t seen, int32_t ownHand, int32_t otherHand)
+// Each candidate's hand: its prediction's answer `depth` steps round, or
+// HAND_COUNT for none.
+static void candidateHands(const int16_t given[PREDICTIONS], int16_t hands[META_CANDIDATES])
 {
-    const int32_t both = ownHand * HAND_COUNT + otherHand;
-    const uint8_t followed = static_cast<uint8_t>(otherHand | ownHand << 2);
-    for (int32_t window = 0; window < META_WINDOW_COUNT; ++window) {
-        int32_t(*counts)[HAND_COUNT] = state->windowCounts[window];
-        counts[0][otherHand] += 1;
-        counts[1][ownHand] += 1;
-        const int32_t leaving = seen - META_WINDOWS[window];
-        if (leaving >= 0) {
-            counts[0][state->recent[0][leaving % META_RECENT]] -= 1;
-            counts[1][state->recent[1][leaving % META_RECENT]] -= 1;
-        }
-    }
-    state->recent[0][seen % META_RECENT] = static_cast<uint8_t>(otherHand);
-    state->recent[1][seen % META_RECENT] = static_cast<uint8_t>(ownHand);
-    appendRepetition(&state->repetitions[0], otherHand, followed);
-    appendRepetition(&state->repetitions[1], ownHand, followed);
-    appendRepetition(&state->repetitions[2], both, followed);
-}
-
-static void predict(MetaState *state, const SideHistory *own, const SideHistory *other)
-{
-    int32_t(*predicted)[META_VIEWS] = state->predicted;
-    predicted[MetaMatchFrequency][0] = mostFrequent(other->hands);
-    predicted[MetaMatchFrequency][1] = mostFrequent(own->hands);
-    predicted[MetaLastHand][0] = other->previous;
-    predicted[MetaLastHand][1] = own->previous;
-    predicted[MetaRecentFrequency][0] = mostFrequent(state->windowCounts[1][0]);
-    predicted[MetaRecentFrequency][1] = mostFrequent(state->windowCounts[1][1]);
-    predicted[MetaWindowFrequency][0] = mostFrequent(state->windowCounts[2][0]);
-    predicted[MetaWindowFrequency][1] = mostFrequent(state->windowCounts[2][1]);
-    predicted[MetaSuccessor][0] = likelySuccessor(other);
-    predicted[MetaSuccessor][1] = likelySuccessor(own);
-    for (int32_t finder = 0; finder < 3; ++finder) {
-        // The payload holds both hands that followed, other + 4 * own.
-        const int32_t next = repetitionNextPayload(&state->repetitions[finder]);
-        predicted[MetaOtherRepetition + finder][0] = next < 0 ? NoHand : next & 3;
-        predicted[MetaOtherRepetition + finder][1] = next < 0 ? NoHand : next >> 2;
-    }
-    for (int32_t predictor = 0; predictor < META_PREDICTORS; ++predictor) {
-        for (int32_t view = 0; view < META_VIEWS; ++view) {
-            const int32_t hand = predicted[predictor][view];
-            state->answers[predictor * META_VIEWS + view] = hand == NoHand ? NoHand : metaCandidateHand(hand, view, 0);
+    // A copy of its own, which the compiler knows no store can reach.
+    int16_t answers[PREDICTIONS];
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction)
+        answers[prediction] = given[prediction];
+    for (int32_t depth = 0; depth < META_DEPTHS; ++depth) {
+        int16_t *row = &hands[depth * PREDICTIONS];
+        const int16_t steps = static_cast<int16_t>(depth);
+        for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+            const int16_t answer = answers[prediction];
+            const int16_t turned = static_cast<int16_t>(answer + steps);
+            const int16_t hand = static_cast<int16_t>(turned - (maskOf(turned >= HAND_COUNT) & HAND_COUNT));
+            const int16_t absent = maskOf(answer < 0);
+            row[prediction] = static_cast<int16_t>((hand & ~absent) | (HAND_COUNT & absent));
         }
     }
 }
 
-// A candidate's key in the choice: its score above, its number reversed
-// below, so that the greatest key is the best score's first candidate; a
-// candidate without a prediction is pushed below every other.
-const int32_t KEY_INDEX_BITS = 8;
-const int32_t KEY_ABSENT = -(1 << 30);
-static_assert(META_CANDIDATES < (1 << KEY_INDEX_BITS), "a candidate's number fits below its score");
-static_assert((META_SCORE_UNIT << KEY_INDEX_BITS) < (1 << 29), "a key's score is above KEY_ABSENT");
-
-Hand metaChoice(MetaState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
+// Each candidate's outcome in the attempt just played, by its hand then:
+// hand h beats h + 1, so it won when the other side's hand was one step
+// round from it, and lost at two. A missing one scores as a draw.
+static void latestOutcomes(const int16_t hands[META_CANDIDATES], Hand other, int16_t latest[META_CANDIDATES])
 {
-    state->chosen = -1;
-    if (attempts == 0)
-        return NoHand;
-    int32_t latest[META_CANDIDATES];
-    latestOutcomes(state, other->previous, latest);
-    int32_t chooserLatest[META_DECAY_COUNT];
-    for (int32_t decay = 0; decay < META_DECAY_COUNT; ++decay)
-        chooserLatest[decay] = state->picks[decay] == NoHand ? 0 : outcome(state->picks[decay], other->previous);
-    learnHands(state, state->attempts, own->previous, other->previous);
+    const int16_t theirs = static_cast<int16_t>(other);
+    for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
+        const int16_t hand = hands[candidate];
+        const int16_t back = static_cast<int16_t>(theirs - hand);
+        const int16_t steps = static_cast<int16_t>(back + (maskOf(back < 0) & HAND_COUNT));
+        const int16_t won = static_cast<int16_t>(maskOf(steps == 1) & META_SCORE_UNIT);
+        const int16_t lost = static_cast<int16_t>(maskOf(steps == 2) & -META_SCORE_UNIT);
+        latest[candidate] = static_cast<int16_t>((won | lost) & ~maskOf(hand == HAND_COUNT));
+    }
+}
+
+// One pass over a decay's scores: each moves 1/2^SHIFT of the way to its
+// latest outcome (the difference fits 16 bits, as every score lies between
+// the outcomes, and a shift known to the compiler keeps it there); then
+// each is shown as it stands for the next attempt's candidates, or ABSENT
+// where one has no prediction. Returns the best shown.
+template <int32_t SHIFT>
+static int16_t fadeAndShow(int16_t scores[META_CANDIDATES], const int16_t latest[META_CANDIDATES],
+                           const int16_t hands[META_CANDIDATES], int16_t shown[META_CANDIDATES])
+{
+    int16_t best = ABSENT;
+    for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
+        const int16_t difference = static_cast<int16_t>(latest[candidate] - scores[candidate]);
+        const int16_t score = static_cast<int16_t>(scores[candidate] + static_cast<int16_t>(difference >> SHIFT));
+        scores[candidate] = score;
+        const int16_t absent = maskOf(hands[candidate] == HAND_COUNT);
+        const int16_t seen = static_cast<int16_t>((score & ~absent) | (ABSENT & absent));
+        shown[candidate] = seen;
+        best = seen > best ? seen : best;
+    }
+    return best;
+}
+
+// The first candidate with the best score: the least number among those at it.
+static int32_t firstAt(const int16_t shown[META_CANDIDATES], int16_t best)
+{
+    int16_t first = META_CANDIDATES;
+    for (int16_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
+        const int16_t at = maskOf(shown[candidate] == best);
+        const int16_t number = static_cast<int16_t>((candidate & at) | (META_CANDIDATES & ~at));
+        first = number < first ? number : first;
+    }
+    return first;
+}
+
+// The chooser's pick: its candidates within META_NEAR of its best, each
+// hand as likely as the number of them that play it. In one pass, each
+// count at most META_CANDIDATES: 16 bits, as the scores.
+static void pickNear(MetaState *state, const int16_t shown[META_CANDIDATES], int16_t best,
+                     const int16_t hands[META_CANDIDATES])
+{
+    const int16_t near = static_cast<int16_t>(best - META_NEAR);
+    int16_t rocks = 0;
+    int16_t scissors = 0;
+    int16_t papers = 0;
+    for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
+        const int16_t close = maskOf(shown[candidate] >= near);
+        const int16_t hand = hands[candidate];
+        rocks = static_cast<int16_t>(rocks - (close & maskOf(hand == Rock)));
+        scissors = static_cast<int16_t>(scissors - (close & maskOf(hand == Scissors)));
+        papers = static_cast<int16_t>(papers - (close & maskOf(hand == Paper)));
+    }
+    const int32_t counts[HAND_COUNT] = {rocks, scissors, papers};
+    state->nearCount = static_cast<int32_t>(counts[Rock] + counts[Scissors] + counts[Paper]);
+    planInProportion(&state->pick, counts);
+}
+
+OUT_OF_LINE void metaPlan(MetaState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
+{
+    // The outcomes of the attempt just played, by the candidates it had;
+    // for the first attempt of the match, none (all draws, faded into
+    // scores of nothing).
+    int16_t latest[META_CANDIDATES];
+    const bool learning = attempts > state->attempts;
+    if (learning)
+        latestOutcomes(state->hands, static_cast<Hand>(other->previous), latest);
+    else
+        for (int16_t &outcome : latest)
+            outcome = 0;
+    if (learning) {
+        for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
+            const int32_t best = state->best[decay];
+            if (best >= 0)
+                state->chooserScores[decay] = faded(state->chooserScores[decay], latest[best], META_CHOOSER_SHIFT);
+        }
+        state->chooserWeight = faded(state->chooserWeight, META_SCORE_UNIT, META_CHOOSER_SHIFT);
+        guardLearn(&state->guard, &state->plan, static_cast<Hand>(other->previous));
+        bankAttempt(&state->bank, static_cast<Hand>(own->previous), static_cast<Hand>(other->previous));
+    }
     state->attempts = attempts;
-    predict(state, own, other);
-
-    int32_t absent[META_CANDIDATES];
-    for (int32_t prediction = 0; prediction < META_PREDICTORS * META_VIEWS; ++prediction) {
-        const int32_t out = state->answers[prediction] == NoHand ? KEY_ABSENT : 0;
-        for (int32_t depth = 0; depth < META_DEPTHS; ++depth)
-            absent[prediction * META_DEPTHS + depth] = out;
+    // The candidates for this attempt.
+    bankPredictions(&state->bank, own, other, state->predicted);
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+        // A predicted hand plus 1, 0 for none, gives the candidate of depth 0.
+        static const int16_t ANSWERS[] = {NoHand, Paper, Rock, Scissors};
+        state->answers[prediction] = ANSWERS[state->predicted[prediction] + 1];
     }
-    Hand played = NoHand;
-    int32_t playedScore = META_THRESHOLD - 1;
-    for (int32_t decay = 0; decay < META_DECAY_COUNT; ++decay) {
-        // Scored and compared in one pass, with one shift for the whole row,
-        // so that the row is done a few candidates at a time.
-        int32_t *scores = state->scores[decay];
-        const int32_t shift = META_DECAY_SHIFTS[decay];
-        int32_t bestKey = KEY_ABSENT;
-        for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
-            const int32_t score = faded(scores[candidate], latest[candidate], shift);
-            scores[candidate] = score;
-            const int32_t key = static_cast<int32_t>(static_cast<uint32_t>(score) << KEY_INDEX_BITS) +
-                                (META_CANDIDATES - 1 - candidate) + absent[candidate];
-            bestKey = key > bestKey ? key : bestKey;
-        }
-        if (state->picks[decay] != NoHand)
-            state->chooserScores[decay] =
-                faded(state->chooserScores[decay], chooserLatest[decay], META_CHOOSER_DECAY_SHIFT);
-        Hand pick = NoHand;
-        const int32_t best = META_CANDIDATES - 1 - (bestKey & ((1 << KEY_INDEX_BITS) - 1));
-        if (bestKey > KEY_ABSENT / 2)
-            pick = stepsRound(state->answers[best / META_DEPTHS], best % META_DEPTHS);
-        state->picks[decay] = pick;
-        if (pick != NoHand && state->chooserScores[decay] > playedScore) {
-            played = pick;
-            playedScore = state->chooserScores[decay];
-            state->chosen = best;
-        }
+    int16_t *hands = state->hands;
+    candidateHands(state->answers, hands);
+    // The scores learn the attempt just played and are shown for this one.
+    int16_t shown[META_DECAYS][META_CANDIDATES];
+    int16_t bestScores[META_DECAYS];
+    static_assert(META_DECAYS == 2, "each decay's scores faded");
+    bestScores[0] = fadeAndShow<META_DECAY_SHIFTS[0]>(state->scores[0], latest, hands, shown[0]);
+    bestScores[1] = fadeAndShow<META_DECAY_SHIFTS[1]>(state->scores[1], latest, hands, shown[1]);
+    int32_t chooser = 0;
+    for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
+        state->best[decay] = bestScores[decay] == ABSENT ? -1 : firstAt(shown[decay], bestScores[decay]);
+        if (state->chooserScores[decay] > state->chooserScores[chooser])
+            chooser = decay;
     }
-    return played;
+    state->chooser = chooser;
+    state->nearCount = 0;
+    if (state->best[chooser] < 0)
+        planEven(&state->pick);
+    else
+        pickNear(state, shown[chooser], bestScores[chooser], hands);
+    // The followed chooser's mean result over the attempts it has seen.
+    const int32_t score =
+        state->chooserWeight == 0
+            ? 0
+            : state->chooserScores[chooser] * META_SCORE_UNIT / state->chooserWeight;
+    state->confidentShare = score <= 0 ? 0
+                            : score >= META_SURE
+                                ? PLAN_TOTAL
+                                : score * PLAN_TOTAL / META_SURE;
+    const int32_t kept =
+        static_cast<int32_t>(static_cast<int64_t>(state->confidentShare) * guardKeptShare(&state->guard) / PLAN_TOTAL);
+    planMixedWithEven(&state->plan, &state->pick, kept);
 }

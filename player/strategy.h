@@ -10,6 +10,7 @@
 #include "player/external.h"
 #include "player/fixed.h"
 #include "player/history.h"
+#include "player/iocaine.h"
 #include "player/meta.h"
 #include "player/reactive.h"
 
@@ -35,6 +36,7 @@ enum StrategyKind : int32_t {
     StrategyExternal,
     StrategyMeta,
     StrategyEnsemble,
+    StrategyIocaine,
 };
 
 struct Strategy {
@@ -51,6 +53,7 @@ struct Strategy {
 union StrategyState {
     MetaState meta;
     EnsembleState ensemble;
+    IocaineState iocaine;
 };
 
 // Sets a side's state for a new match of rounds of `gamesPerRound` games.
@@ -60,6 +63,8 @@ inline void startStrategyMatch(const Strategy *strategy, StrategyState *state, i
         clearMeta(&state->meta);
     else if (strategy->kind == StrategyEnsemble)
         clearEnsemble(&state->ensemble, gamesPerRound);
+    else if (strategy->kind == StrategyIocaine)
+        clearIocaine(&state->iocaine);
 }
 
 // Tells a side's state that a round starts after the attempts so far.
@@ -68,6 +73,31 @@ inline void startStrategyRound(const Strategy *strategy, StrategyState *state, c
 {
     if (strategy->kind == StrategyEnsemble)
         startEnsembleRound(&state->ensemble, own, other, attempts);
+}
+
+// Whether the strategy plans its hands: it learns as it plays, and each
+// hand is drawn from a plan that follows from the match's history alone.
+inline bool plansItsHands(int32_t kind)
+{
+    return kind == StrategyMeta || kind == StrategyEnsemble || kind == StrategyIocaine;
+}
+
+// The plan of a strategy that plans its hands, for the next attempt: what
+// strategyHand draws its hand from, learnt the same way. Takes no generator
+// value; called instead of strategyHand, once for each attempt, in order.
+inline const HandPlan *strategyPlan(const Strategy *strategy, StrategyState *state, const SideHistory *own,
+                                    const SideHistory *other, int32_t attempts)
+{
+    if (strategy->kind == StrategyMeta) {
+        metaPlan(&state->meta, own, other, attempts);
+        return &state->meta.plan;
+    }
+    if (strategy->kind == StrategyEnsemble) {
+        ensemblePlan(&state->ensemble, own, other, attempts);
+        return &state->ensemble.plan;
+    }
+    iocainePlan(&state->iocaine, own, other, attempts);
+    return &state->iocaine.plan;
 }
 
 // The hand of a field strategy (not an enemy type) for the next attempt,
@@ -105,6 +135,8 @@ inline Hand strategyHand(const Strategy *strategy, StrategyState *state, const S
         return metaHand(&state->meta, own, other, attempts);
     case StrategyEnsemble:
         return ensembleHand(&state->ensemble, own, other, attempts);
+    case StrategyIocaine:
+        return iocaineHand(&state->iocaine, own, other, attempts);
     case StrategyExternal:
         return strategy->external->chooseHand(strategy->external->context);
     default:

@@ -57,9 +57,9 @@ TEST(ContenderTest, NamesNumbersAllAndRecordedItems)
     EXPECT_EQ(enemies[1].kind, StrategyMarkov);
     EXPECT_EQ(enemies[2].kind, EnemyRandom);  // random is type 1 on the enemy side
 
-    // The five types and the thirteen strategies other than random.
-    EXPECT_EQ(allContenders(EnemySide).size(), 18u);
-    EXPECT_EQ(allContenders(PlayerSide).size(), 14u);
+    // The five types and the fourteen strategies other than random.
+    EXPECT_EQ(allContenders(EnemySide).size(), 19u);
+    EXPECT_EQ(allContenders(PlayerSide).size(), 15u);
     for (const Contender &player : allContenders(PlayerSide))
         EXPECT_GE(player.kind, StrategyRandom) << player.name;
 

@@ -49,7 +49,7 @@ class SameAsTest(unittest.TestCase):
                 self.assertEqual(ours.returncode, 0, ours.stderr)
                 self.assertEqual(theirs.returncode, 0, theirs.stderr)
                 ours_rows, theirs_rows = csv_rows(ours.stdout), csv_rows(theirs.stdout)
-                self.assertEqual(len(ours_rows), 18 if side == "-p" else 14)
+                self.assertEqual(len(ours_rows), 19 if side == "-p" else 15)
                 self.assertEqual(len(ours_rows), len(theirs_rows))
                 for mine, built_in in zip(ours_rows, theirs_rows):
                     self.assertEqual(mine["forfeits"], "0", mine)

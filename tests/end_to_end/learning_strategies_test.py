@@ -1,4 +1,4 @@
-"""meta and ensemble against the whole field, on both sides, in the
+"""meta, ensemble and iocaine against the whole field, on both sides, in the
 cross-table at the seed of docs/statistics.md's sample: the verdicts they were built to earn."""
 
 import csv
@@ -9,7 +9,11 @@ import unittest
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 SEED = "1767225600"
-LEARNING = ("meta", "ensemble")
+LEARNING = ("meta", "ensemble", "iocaine")
+# The field's strongest, and iocaine, the reference after a published
+# design, which has no predictor for some of the field's habits (switch
+# never repeats its last hand) and is held to a lower mark.
+STRONGEST = ("meta", "ensemble")
 # The enemy types that follow the player's habits, which a strategy that
 # learns must exploit as the player.
 HABITUAL_TYPES = ("counter-favourite", "shuffled", "least-two")
@@ -39,39 +43,47 @@ class LearningStrategiesTest(unittest.TestCase):
         self.assertEqual(len(self.cells), len(self.enemies) * len(self.players))
 
     def test_as_the_enemy_each_wins_nine_games_in_ten_against_the_field_it_was_built_to_beat(self):
-        # Against themselves and each other they are even by symmetry, so
-        # the mean over the whole field is taken without those two cells.
+        # Against themselves and each other they are near even, so the
+        # mean over the field is taken without those cells.
         others = [p for p in self.players if p not in LEARNING]
         for name in LEARNING:
             mean = sum(rate(self.cells[(name, p)]) for p in others) / len(others)
-            self.assertGreaterEqual(mean, 0.90, name)
+            self.assertGreaterEqual(mean, 0.90 if name in STRONGEST else 0.85, name)
 
-    def test_as_the_enemy_they_rank_first_and_second_over_the_whole_field(self):
+    def test_as_the_enemy_they_rank_first_to_third_over_the_whole_field(self):
         # As the table ranks them: the mean over the cells with a decided game.
         means = {}
         for enemy in self.enemies:
             decided = [self.cells[(enemy, p)] for p in self.players if self.cells[(enemy, p)]["games"] != "0"]
             means[enemy] = sum(rate(row) for row in decided) / len(decided)
         ranked = sorted(means, key=means.get, reverse=True)
-        self.assertEqual(set(ranked[:2]), set(LEARNING), means)
+        self.assertEqual(set(ranked[:2]), set(STRONGEST), means)
+        self.assertEqual(ranked[2], "iocaine", means)
 
-    def test_as_the_enemy_neither_loses_a_cell_but_by_chance_against_an_equal(self):
+    def test_as_the_enemy_none_loses_a_cell_but_by_chance_against_an_equal(self):
         # A pairing of two equals is even, but at 95% about one even cell
         # in twenty shows a verdict by chance, as random against random does
-        # in the table of docs/statistics.md; such a cell must still lie within a point
-        # of one half.
+        # in the table of docs/statistics.md; such a cell must still lie
+        # within a point of one half. iocaine, the weaker, may lose to the
+        # strongest by a little: within two points.
         for name in LEARNING:
             for player in self.players:
                 row = self.cells[(name, player)]
-                if player in LEARNING:
+                if name in STRONGEST and player in STRONGEST:
                     self.assertLess(abs(rate(row) - 0.5), 0.01, (name, player))
+                elif name == "iocaine" and player in STRONGEST:
+                    self.assertLess(abs(rate(row) - 0.5), 0.02, (name, player))
                 else:
                     self.assertNotEqual(row["verdict"], "loses", (name, player))
 
     def test_as_the_player_no_enemy_wins_and_the_habitual_types_lose_clearly(self):
         for name in LEARNING:
             for enemy in self.enemies:
-                self.assertNotEqual(self.cells[(enemy, name)]["verdict"], "wins", (enemy, name))
+                row = self.cells[(enemy, name)]
+                if name == "iocaine" and enemy in STRONGEST:
+                    self.assertLess(abs(rate(row) - 0.5), 0.02, (enemy, name))
+                else:
+                    self.assertNotEqual(row["verdict"], "wins", (enemy, name))
             for enemy in HABITUAL_TYPES:
                 self.assertLessEqual(rate(self.cells[(enemy, name)]), 0.40, (enemy, name))
 

@@ -168,7 +168,7 @@ class PipedSessionTest(unittest.TestCase):
         # No letter of the menu is also a hand's key.
         menu = play(b"q").stdout.decode()
         letters = re.findall(r"^  ([a-z])  ", menu, re.M)
-        self.assertEqual(len(letters), 13)
+        self.assertEqual(len(letters), 14)
         self.assertFalse(set(letters) & set("rgscpq"), letters)
         # A hand's key in the menu picks nothing.
         self.assertIn("That key picks no enemy", play(b"cq").stdout.decode())
@@ -568,7 +568,7 @@ class ResizeTest(unittest.TestCase):
             return dict(re.findall(r"(?<!\S)([1-5a-z])  ([a-z][a-z-]*)", text))
 
         piped = entries(play(b"q").stdout.decode())
-        self.assertEqual(len(piped), 18)
+        self.assertEqual(len(piped), 19)
         session = PlayTerminal("--replay", SEED, columns=60, rows=20)
         self.addCleanup(session.close)
         menu_prompt = "Key (q to leave): "
@@ -586,7 +586,7 @@ class ResizeTest(unittest.TestCase):
         session.wait_for(menu_prompt, 2)
         again = self.lines(session.screen)
         again = again[max(i for i, line in enumerate(again) if line.startswith("Choose your enemy")):]
-        self.assertEqual(len(again), 1 + 18 + 1, again)
+        self.assertEqual(len(again), 1 + 19 + 1, again)
         self.assertEqual(entries("\n".join(again)), piped)
         os.write(session.master, b"m")
         session.wait_for("Enemy markov, ")

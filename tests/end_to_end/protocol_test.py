@@ -281,7 +281,7 @@ class MisbehaviourTest(unittest.TestCase):
                        "9", "--jobs", "15", "-f", "csv")
         self.assertEqual(result.returncode, 3)
         rows = csv_rows(result.stdout)
-        self.assertEqual(len(rows), 2 * 18)  # every enemy against the two players
+        self.assertEqual(len(rows), 2 * 19)  # every enemy against the two players
         for row in rows:
             if row["player"] == "rock":
                 self.assertEqual(row["matches"], "40")
@@ -399,7 +399,7 @@ class FixedThrowProgramTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertNotIn("locked", result.stderr.decode())
         rows = csv_rows(result.stdout)
-        self.assertEqual(len(rows), 18)
+        self.assertEqual(len(rows), 19)
         for row in rows:
             self.assertEqual(row["throws"], "5000")
             self.assertEqual(int(row["enemy_wins"]) + int(row["player_wins"]) + int(row["draws"]), 5000)
@@ -546,8 +546,8 @@ class ExampleTest(unittest.TestCase):
         enemy_rows = {row["player"]: row for row in csv_rows(as_enemy.stdout)}
         for row in list(player_rows.values()) + list(enemy_rows.values()):
             self.assertEqual((row["matches"], row["forfeits"]), ("20", "0"), row)
-        self.assertEqual(len(player_rows), 18)
-        self.assertEqual(len(enemy_rows), 14)
+        self.assertEqual(len(player_rows), 19)
+        self.assertEqual(len(enemy_rows), 15)
         return player_rows, enemy_rows
 
     def test_the_python_example_counts_hands_and_beats_the_favourite(self):

@@ -405,7 +405,7 @@ class TableTest(unittest.TestCase):
         table = stats(*arguments, "-f", "table")
         header, lines = rating_lines(table)
         self.assertEqual(header.split(), ["rank", "strategy", "elo", "+", "-", "games", "score", "LOS"])
-        self.assertEqual(len(lines), 14)
+        self.assertEqual(len(lines), 15)
         for rank, name, elo, up, down, games, score, *los in lines:
             row = rows[name]
             with self.subTest(strategy=name):

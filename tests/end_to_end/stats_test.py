@@ -210,7 +210,7 @@ class FiguresTest(unittest.TestCase):
             recorded = csv_rows(stats(*arguments, "-p", "recorded:" + hands.name).stdout)
         finally:
             os.unlink(hands.name)
-        self.assertEqual(len(builtin), 18)
+        self.assertEqual(len(builtin), 19)
         for a, b in zip(builtin, recorded):
             self.assertEqual(b.pop("player"), "recorded:" + hands.name)
             a.pop("player")
@@ -257,7 +257,9 @@ class TableTest(unittest.TestCase):
                     self.assertEqual(process.wait(timeout=60), 0)
                     text = shown.decode().replace("\r\n", "\n")
                 headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
-                self.assertEqual([len(h) for h in headers], [cells] * (14 // cells) + ([14 % cells] if 14 % cells else []))
+                players = 15
+                self.assertEqual([len(h) for h in headers],
+                                 [cells] * (players // cells) + ([players % cells] if players % cells else []))
                 for line in text.splitlines():
                     self.assertLessEqual(len(line), columns or 80, line)
 
@@ -346,7 +348,7 @@ class TableTest(unittest.TestCase):
             root = ElementTree.parse(path).getroot()
         ns = "{http://www.w3.org/2000/svg}"
         cells = [g for g in root.iter(ns + "g") if g.get("class") == "cell"]
-        self.assertEqual(len(cells), 18 * 3)
+        self.assertEqual(len(cells), 19 * 3)
         self.assertEqual({c.get("data-player") for c in cells}, {"rock", "markov", "random"})
         self.assertEqual(len([r for r in root.iter(ns + "rect") if r.get("class") == "key"]), 11)
 
@@ -436,11 +438,11 @@ class WidthTest(unittest.TestCase):
 
     def test_a_pipe_is_as_wide_as_columns_asks_and_a_terminal_as_itself(self):
         cases = [
-            ("200", [14], 200),
-            ("60", [3, 3, 3, 3, 2], 60),
-            ("abc", [5, 5, 4], 80),
-            ("0", [5, 5, 4], 80),
-            ("", [5, 5, 4], 80),
+            ("200", [15], 200),
+            ("60", [3, 3, 3, 3, 3], 60),
+            ("abc", [5, 5, 5], 80),
+            ("0", [5, 5, 5], 80),
+            ("", [5, 5, 5], 80),
         ]
         for asked, blocks, widest in cases:
             with self.subTest(columns=asked):
@@ -449,7 +451,7 @@ class WidthTest(unittest.TestCase):
                 self.assertLessEqual(max(len(line) for line in text.splitlines()), widest)
         # A terminal says its own width.
         text = at_terminal(140, *self.FIELD, env=dict(WITHOUT_COLUMNS, COLUMNS="60"))
-        self.assertEqual(self.block_sizes(text), [10, 4])
+        self.assertEqual(self.block_sizes(text), [10, 5])
 
 
 class CrossTableRankingTest(unittest.TestCase):
