@@ -4,9 +4,11 @@
 #include <string.h>
 
 #include "stats/data_rows.h"
+#include "match/match_record.h"
 #include "stats/json_value.h"
 #include "stats/options.h"
 #include "stats/ranking.h"
+#include "stats/tally_check.h"
 
 // The shape of a shard's JSON; a reader refuses any other.
 static const int64_t SHARD_FORMAT = 1;
@@ -177,7 +179,7 @@ struct ShardReader {
         int64_t enemy = 0, player = 0;
         if (!count(item, "enemy", 0, INT32_MAX, &enemy) || !count(item, "player", 0, INT32_MAX, &player))
             return false;
-        if (enemy * players + player != static_cast<int64_t>(index))
+        if (player >= players || enemy * players + player != static_cast<int64_t>(index))
             return failed("its pairings out of order");
         startPairingTally(tally, static_cast<int>(enemy), static_cast<int>(player), static_cast<int32_t>(shard.games));
         int64_t sums[6];
@@ -216,9 +218,14 @@ struct ShardReader {
         if (static_cast<int64_t>(tally->leadingReasons.size()) != expectedReasons)
             return failed("leading_reasons of the wrong length");
         tally->matchSums = {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
-        if (tally->matchSums.matches != tally->matches || tally->matchSums.wins != tally->enemyWins ||
-            tally->matchSums.games != tally->games || tally->rounds != tally->matches * shard.rounds)
-            return failed("sums that do not agree with each other");
+        Contender enemyContender;
+        std::string why;
+        const bool balanced = contenderOfName(shard.enemies[static_cast<size_t>(enemy)], EnemySide,
+                                              &enemyContender, &why) &&
+                              enemyContender.kind == EnemyBalanced;
+        if (!tallyFitsMatches(*tally, shardMatches, static_cast<int32_t>(shard.rounds),
+                              static_cast<int32_t>(shard.games), balanced, &why))
+            return failed("pairing " + std::to_string(index + 1) + ": " + why);
         return true;
     }
 };

@@ -86,6 +86,10 @@ class MergeTest(ShardFixture):
 class RefusalTest(ShardFixture):
     RUN = ["--seed", SEED, "--enemy", "1,2", "--player", "random,rock", "--matches", "20"]
 
+    def write_shard(self, path, data):
+        with open(path, "w") as shard:
+            json.dump(data, shard)
+
     def refused(self, paths, message):
         result = stats("--merge", *paths)
         self.assertEqual(result.returncode, 2, result.stderr)
@@ -129,6 +133,53 @@ class RefusalTest(ShardFixture):
                     shard.write(data)
                 self.refused([a[0], damaged], damaged + ": ")
         self.refused([a[0], self.path("nowhere.json")], self.path("nowhere.json") + ": cannot read: ")
+
+    def test_counts_that_its_matches_cannot_have_are_refused_naming_the_file(self):
+        # Each damage alone, in the first pairing of the second shard: near
+        # 2^63, where a sum of the shards would overflow, or within range but
+        # more or fewer than the shard's 10 matches of 10 rounds of 30 games
+        # can give.
+        near = 2 ** 63 - 1000
+        a = self.shards(self.RUN, 2)
+        with open(a[1]) as shard:
+            whole = json.load(shard)
+        cases = {
+            "attempts near 2^63": ("attempts", near),
+            "fewer attempts than games": ("attempts", 2999),
+            "more attempts than 1000 a game": ("attempts", 3000001),
+            "enemy hands near 2^63": ("enemy_hands", [near, 0, 0]),
+            "enemy hands that are not its attempts": ("enemy_hands", [1, 1, 1]),
+            "a histogram near 2^63": ("round_wins_histogram", [near] + [0] * 30),
+            "a histogram of other wins": ("round_wins_histogram", [100] + [0] * 30),
+            "match sums near 2^63": ("match_sums", None),
+            "a resample near 2^63": ("resample_scores", near),
+            "a resample total no match gives": ("resample_totals", 7),
+            "undecided games near 2^63": ("undecided_games", near),
+        }
+        for what, (member, value) in cases.items():
+            with self.subTest(damage=what):
+                damaged = json.loads(json.dumps(whole))
+                pairing = damaged["pairings"][0]
+                if member == "match_sums":
+                    pairing[member][3] = near
+                elif member.startswith("resample_"):
+                    pairing[member][0] = value
+                else:
+                    pairing[member] = value
+                path = self.path("damaged.json")
+                self.write_shard(path, damaged)
+                self.refused([a[0], path], path + ": a damaged shard: pairing 1: ")
+
+    def test_a_pairing_past_the_last_player_is_refused(self):
+        a = self.shards(self.RUN, 2)
+        with open(a[1]) as shard:
+            damaged = json.load(shard)
+        # Pairing 2 of enemy 0 named as enemy 0 against player 1, and then
+        # as player 1 + 2 = 3 of a side of 2 players: not where a row is.
+        damaged["pairings"][3]["enemy"], damaged["pairings"][3]["player"] = 0, 3
+        path = self.path("damaged.json")
+        self.write_shard(path, damaged)
+        self.refused([a[0], path], path + ": a damaged shard: its pairings out of order")
 
     def test_the_command_lines_that_cannot_shard_or_merge(self):
         cases = [

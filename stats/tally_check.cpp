@@ -1,0 +1,77 @@
+#include "stats/tally_check.h"
+
+#include "figures/bootstrap.h"
+#include "match/field_state.h"
+
+// Each count is held within its bound before it is added to or
+// multiplied with another, so that nothing here overflows either: the
+// bounds themselves stay below 2^55 for the largest run there is.
+static bool within(int64_t value, int64_t low, int64_t high)
+{
+    return value >= low && value <= high;
+}
+
+bool tallyFitsMatches(const PairingTally &t, int64_t matches, int32_t rounds, int32_t games,
+                      bool handsOfDecisiveOnly, std::string *why)
+{
+    const auto fault = [why](const char *what) {
+        *why = what;
+        return false;
+    };
+    if (!within(t.matches, 0, matches) || t.rounds != t.matches * rounds)
+        return fault("matches or rounds that its part of the run cannot have");
+    const int64_t gamesAll = t.rounds * games;
+    if (!within(t.games, 0, gamesAll) || !within(t.undecidedGames, 0, gamesAll) ||
+        t.games + t.undecidedGames != gamesAll)
+        return fault("games that its rounds cannot have");
+    if (!within(t.enemyWins, 0, t.games) || !within(t.playerWins, 0, t.games) ||
+        t.enemyWins + t.playerWins != t.games)
+        return fault("wins that its games cannot have");
+    // A decisive game takes 1 to MAX_ATTEMPTS_PER_GAME attempts, an
+    // undecided one all of them.
+    if (!within(t.attempts, t.games + MAX_ATTEMPTS_PER_GAME * t.undecidedGames, MAX_ATTEMPTS_PER_GAME * gamesAll))
+        return fault("attempts that its games cannot have");
+    int64_t hands = 0;
+    for (int hand = 0; hand < HAND_COUNT; ++hand) {
+        if (!within(t.enemyHands[hand], 0, t.attempts))
+            return fault("enemy hands that its attempts cannot have");
+        hands += t.enemyHands[hand];
+    }
+    if (hands != (handsOfDecisiveOnly ? t.games : t.attempts))
+        return fault("enemy hands that its attempts cannot have");
+    int64_t histogramRounds = 0, histogramWins = 0;
+    for (size_t wins = 0; wins < t.roundsWithWins.size(); ++wins) {
+        const int64_t count = t.roundsWithWins[wins];
+        if (!within(count, 0, t.rounds))
+            return fault("a histogram that its rounds cannot have");
+        histogramRounds += count;
+        histogramWins += count * static_cast<int64_t>(wins);
+    }
+    if (t.roundsWithWins.size() != static_cast<size_t>(games) + 1 || histogramRounds != t.rounds ||
+        histogramWins != t.enemyWins)
+        return fault("a histogram that its rounds cannot have");
+    // Match by match 0 <= W <= G <= games a match, so W <= W^2 <= WG <= G^2
+    // and W^2 <= (games a match) W, G^2 <= (games a match) G.
+    const MatchSums &s = t.matchSums;
+    const int64_t matchGames = int64_t{rounds} * games;
+    if (s.matches != t.matches || s.wins != t.enemyWins || s.games != t.games ||
+        !within(s.winsSquared, s.wins, matchGames * s.wins) || !within(s.winsTimesGames, s.winsSquared, s.gamesSquared) ||
+        !within(s.gamesSquared, s.games, matchGames * s.games))
+        return fault("match sums that its matches cannot have");
+    // A match adds weight w to a resample: w (2W + U) to its score and
+    // w 2 (W + L + U) = w 2 (games a match) to its total.
+    const int64_t matchTotal = 2 * matchGames;
+    const int64_t maxTotal = MAX_POISSON_WEIGHT * matchTotal * t.matches;
+    const ResampleSums &r = t.resamples;
+    if (r.scores.size() != r.totals.size())
+        return fault("resamples that its matches cannot have");
+    for (size_t b = 0; b < r.totals.size(); ++b) {
+        if (!within(r.totals[b], 0, maxTotal) || r.totals[b] % matchTotal != 0 || !within(r.scores[b], 0, r.totals[b]))
+            return fault("resamples that its matches cannot have");
+    }
+    if (!within(t.leadingForfeits, 0, t.forfeits) || !within(t.trailingForfeits, 0, t.forfeits) ||
+        (t.matches == 0 ? t.leadingForfeits != t.forfeits || t.trailingForfeits != t.forfeits
+                        : t.leadingForfeits + t.trailingForfeits > t.forfeits))
+        return fault("forfeits that do not add up");
+    return true;
+}
