@@ -1,7 +1,10 @@
 #include "stats/shard.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "stats/data_rows.h"
 #include "match/match_record.h"
@@ -133,12 +136,12 @@ struct ShardReader {
         const JsonValue *found = member(object, name, JsonValue::Array);
         if (found == nullptr)
             return false;
-        if (found->items.size() != length)
+        if ((found->items.empty() ? found->integers.size() : found->items.size()) != length)
             return failed(std::string(name) + " of the wrong length");
         for (size_t i = 0; i < length; ++i) {
-            if (found->items[i].kind != JsonValue::Integer || found->items[i].integer < 0)
+            if (!found->items.empty() || found->integers[i] < 0)
                 return failed(std::string(name) + " holding something other than a count");
-            values[i] = found->items[i].integer;
+            values[i] = found->integers[i];
         }
         return true;
     }
@@ -230,40 +233,95 @@ struct ShardReader {
     }
 };
 
-bool readFile(const std::string &path, std::string *text, std::string *error)
+// Every member name a shard has; any other is refused where it stands.
+const std::vector<std::string> SHARD_MEMBERS = {
+    "janken_stats_shard", "shard", "shards", "seed", "matches", "rounds", "games", "resamples", "enemies",
+    "players", "name", "program_name", "pairings", "enemy", "player", "undecided_games", "attempts",
+    "enemy_wins", "player_wins", "enemy_hands", "round_wins_histogram", "match_sums", "forfeits",
+    "last_forfeit", "stopped", "leading_forfeits", "leading_reasons", "trailing_forfeits", "resample_scores",
+    "resample_totals",
+};
+
+// A shard's head, everything before its pairings, is at most this long:
+// the names of its strategies, however long their commands.
+const size_t MAX_SHARD_HEAD = 16 << 20;
+// Its format mark comes first, well within this many bytes.
+const size_t SHARD_MARK_WITHIN = 64 << 10;
+
+// Reads on from `file` until `text` holds `limit` bytes or the file ends.
+bool readUpTo(FILE *file, size_t limit, std::string *text, int *readError)
 {
-    FILE *file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = path + ": cannot read: " + strerror(errno);
-        return false;
-    }
     char buffer[65536];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;)
+    while (text->size() < limit) {
+        const size_t got = fread(buffer, 1, std::min(sizeof buffer, limit - text->size()), file);
         text->append(buffer, got);
-    const bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed) {
-        *error = path + ": cannot read";
-        return false;
+        if (got == 0)
+            break;
     }
-    return true;
+    *readError = ferror(file) ? errno : 0;
+    return *readError == 0;
 }
 
-bool readShard(const std::string &path, Shard *shard, std::string *error)
+// The longest a shard of the run that `head` describes can be: its head,
+// and for each pairing its counts, its resamples and its forfeits' texts
+// (which may name the longest of its strategies).
+size_t largestShard(size_t headBytes, const Shard &head)
 {
-    std::string text;
-    if (!readFile(path, &text, error))
+    size_t longestName = 0;
+    for (const std::vector<std::string> *names :
+         {&head.enemies, &head.players, &head.enemyProgramNames, &head.playerProgramNames}) {
+        for (const std::string &name : *names)
+            longestName = std::max(longestName, jsonString(name).size());
+    }
+    const double digits = 21;  // a count and its comma
+    const double counts = static_cast<double>(head.games) + 1 + HAND_COUNT + 6;
+    const double texts = (MAX_FORFEITS_IN_A_ROW + 1) * (static_cast<double>(longestName) + 6 * 1024.0);
+    const double pairing = 2048 + counts * digits + 2 * static_cast<double>(head.resamples) * digits + texts;
+    const double pairings = static_cast<double>(head.enemies.size()) * static_cast<double>(head.players.size());
+    const double largest = static_cast<double>(headBytes) + pairings * pairing + 4096;
+    return largest < static_cast<double>(SIZE_MAX / 2) ? static_cast<size_t>(largest) : SIZE_MAX / 2;
+}
+
+// The run a shard belongs to, from its head.
+bool readHead(const JsonValue &root, Shard *shard, ShardReader *reader)
+{
+    return reader->count(root, "shards", 1, MAX_MATCHES, &shard->shards) &&
+           reader->count(root, "shard", 1, shard->shards, &shard->shard) &&
+           reader->count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
+           reader->count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
+           reader->count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
+           reader->count(root, "games", 1, MAX_GAMES, &shard->games) &&
+           reader->count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
+           reader->side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
+           reader->side(root, "players", &shard->players, &shard->playerProgramNames);
+}
+
+// Reads the shard in `file` in steps, each bounded by what the one before
+// has shown: its format mark, then its head, then no more than a shard of
+// that run can hold. So neither a file that claims much (two billion
+// shards, long unknown members) nor one with no end (/dev/zero) takes
+// more memory than its run needs.
+bool readShardFrom(FILE *file, const std::string &path, Shard *shard, std::string *error)
+{
+    const auto readFailed = [&](int why) {
+        *error = path + ": cannot read: " + strerror(why);
         return false;
+    };
+    const auto damaged = [&](const std::string &what) {
+        *error = path + ": not a shard of janken-stats, or damaged: " + what;
+        return false;
+    };
+    std::string text;
+    int readError = 0;
+    if (!readUpTo(file, SHARD_MARK_WITHIN, &text, &readError))
+        return readFailed(readError);
+    ShardReader reader;
     JsonValue root;
     std::string parseError;
-    if (!parseJson(text, &root, &parseError)) {
-        *error = path + ": not a shard of janken-stats, or damaged: " + parseError;
-        return false;
-    }
-    ShardReader reader;
+    const std::vector<std::string> markOnly = {"janken_stats_shard"};
     int64_t format = 0;
-    const JsonValue *mark = root.kind == JsonValue::Object ? root.member("janken_stats_shard") : nullptr;
-    if (mark == nullptr || !reader.count(root, "janken_stats_shard", 0, INT64_MAX, &format)) {
+    if (!parseJson(text, &root, &parseError, JsonShape{&markOnly, "shard"}) ||
+        !reader.count(root, "janken_stats_shard", 0, INT64_MAX, &format)) {
         *error = path + ": not a shard of janken-stats (written by janken-stats --shard)";
         return false;
     }
@@ -271,30 +329,55 @@ bool readShard(const std::string &path, Shard *shard, std::string *error)
         *error = path + ": a shard of another version of janken-stats (format " + std::to_string(format) + ")";
         return false;
     }
+    if (!readUpTo(file, MAX_SHARD_HEAD, &text, &readError))
+        return readFailed(readError);
+    if (!parseJson(text, &root, &parseError, JsonShape{&SHARD_MEMBERS, "pairings"}))
+        return damaged(text.size() < MAX_SHARD_HEAD ? parseError
+                                                    : "no pairings within its first " +
+                                                          std::to_string(MAX_SHARD_HEAD >> 20) + " MiB (" +
+                                                          parseError + ")");
     shard->path = path;
-    bool read = reader.count(root, "shards", 1, INT32_MAX, &shard->shards) &&
-                reader.count(root, "shard", 1, shard->shards, &shard->shard) &&
-                reader.count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
-                reader.count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
-                reader.count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
-                reader.count(root, "games", 1, MAX_GAMES, &shard->games) &&
-                reader.count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
-                reader.side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
-                reader.side(root, "players", &shard->players, &shard->playerProgramNames);
-    const JsonValue *pairings = read ? reader.member(root, "pairings", JsonValue::Array) : nullptr;
+    if (!readHead(root, shard, &reader)) {
+        *error = path + ": a damaged shard: " + reader.fault;
+        return false;
+    }
+    const size_t largest = largestShard(text.size(), *shard);
+    if (!readUpTo(file, largest + 1, &text, &readError))
+        return readFailed(readError);
+    if (text.size() > largest) {
+        *error = path + ": not a shard of janken-stats: larger than any shard of its run (" +
+                 std::to_string(largest) + " bytes at most)";
+        return false;
+    }
+    if (!parseJson(text, &root, &parseError, JsonShape{&SHARD_MEMBERS, nullptr}))
+        return damaged(parseError);
+    const JsonValue *pairings = reader.member(root, "pairings", JsonValue::Array);
+    bool read = pairings != nullptr;
     if (pairings != nullptr) {
         const size_t expected = shard->enemies.size() * shard->players.size();
         if (pairings->items.size() != expected)
             read = reader.failed("pairings that are not every enemy against every player");
-        shard->tallies.resize(pairings->items.size());
+        shard->tallies.resize(read ? expected : 0);
         for (size_t i = 0; read && i < pairings->items.size(); ++i)
             read = reader.tally(pairings->items[i], *shard, i, &shard->tallies[i]);
     }
-    if (!read || pairings == nullptr) {
+    if (!read) {
         *error = path + ": a damaged shard: " + reader.fault;
         return false;
     }
     return true;
+}
+
+bool readShard(const std::string &path, Shard *shard, std::string *error)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = path + ": cannot read: " + strerror(errno);
+        return false;
+    }
+    const bool read = readShardFrom(file, path, shard, error);
+    fclose(file);
+    return read;
 }
 
 // What must be the same in every shard of one run, and how it differs.
@@ -378,20 +461,25 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         }
     }
     const Shard &first = shards[0];
-    std::vector<const Shard *> byIndex(static_cast<size_t>(first.shards), nullptr);
-    for (const Shard &shard : shards) {
-        const Shard *&slot = byIndex[static_cast<size_t>(shard.shard - 1)];
-        if (slot != nullptr) {
-            *error = shard.path + ": shard " + std::to_string(shard.shard) + "/" + std::to_string(shard.shards) +
-                     " again, as in " + slot->path;
+    // In the order of their parts, found by sorting the files named: as
+    // many as were named, whatever number of shards a file claims.
+    std::vector<const Shard *> byIndex;
+    for (const Shard &shard : shards)
+        byIndex.push_back(&shard);
+    std::stable_sort(byIndex.begin(), byIndex.end(),
+                     [](const Shard *a, const Shard *b) { return a->shard < b->shard; });
+    for (size_t k = 1; k < byIndex.size(); ++k) {
+        // The stable sort keeps the one named later after the other.
+        const Shard &again = *byIndex[k];
+        if (again.shard == byIndex[k - 1]->shard) {
+            *error = again.path + ": shard " + std::to_string(again.shard) + "/" + std::to_string(again.shards) +
+                     " again, as in " + byIndex[k - 1]->path;
             return false;
         }
-        slot = &shard;
     }
-    for (size_t k = 0; k < byIndex.size(); ++k) {
-        if (byIndex[k] == nullptr) {
-            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) +
-                     " is missing";
+    for (size_t k = 0; k < static_cast<size_t>(first.shards); ++k) {
+        if (k >= byIndex.size() || byIndex[k]->shard != static_cast<int64_t>(k + 1)) {
+            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) + " is missing";
             return false;
         }
     }

@@ -83,6 +83,73 @@ class MergeTest(ShardFixture):
                                              formats=("csv", "table"), svg=False)
 
 
+def merge_with_peak(*paths):
+    """--merge of `paths`: its status, its standard error and its peak
+    resident memory in MiB."""
+    with tempfile.TemporaryFile() as errors:
+        merge = subprocess.Popen([JANKEN_STATS, "--merge", *paths], stdout=subprocess.DEVNULL, stderr=errors)
+        _, status, usage = os.wait4(merge.pid, 0)
+        merge.returncode = os.waitstatus_to_exitcode(status)
+        errors.seek(0)
+        # ru_maxrss is in KiB on Linux.
+        return merge.returncode, errors.read().decode(), usage.ru_maxrss / 1024
+
+
+class MemoryTest(ShardFixture):
+    """What a file claims, or how long it goes on, costs no more memory than
+    its run needs: these runs need a few MiB, and each fault refused here
+    took hundreds of MiB or aborted."""
+
+    RUN = ["--seed", SEED, "--enemy", "1,2", "--player", "random,rock", "--matches", "20"]
+    # Far above the few MiB that these merges take, also sanitized (its
+    # shadow memory and quarantine), and far below the faults.
+    PEAK_MIB = 150
+
+    def assert_refused_lean(self, paths, message):
+        status, errors, peak = merge_with_peak(*paths)
+        self.assertEqual(status, 2, errors)
+        self.assertEqual(errors.count("\n"), 1, errors)
+        self.assertIn(message, errors)
+        self.assertLess(peak, self.PEAK_MIB, errors)
+
+    def test_a_claim_of_many_shards_takes_no_memory_for_them(self):
+        # A real shard of a run of a hundred million shards: its merge
+        # waits for the other shards, and keeps nothing for them.
+        many = self.shards(self.RUN, 1)
+        result = stats(*self.RUN, "--shard", "1/100000000")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(many[0], "wb") as shard:
+            shard.write(result.stdout)
+        self.assert_refused_lean(many, "shard 2/100000000 is missing")
+        # More shards than a run can have.
+        with open(many[0]) as shard:
+            text = shard.read()
+        claim = self.path("claim.json")
+        with open(claim, "w") as shard:
+            shard.write(text.replace('"shards": 100000000,', '"shards": 2147483647,', 1))
+        self.assert_refused_lean([claim], claim + ": a damaged shard: shards out of range")
+
+    def test_a_file_with_no_end_is_refused_at_its_start(self):
+        self.assert_refused_lean(["/dev/zero"], "/dev/zero: not a shard of janken-stats")
+
+    def test_an_unknown_member_is_refused_before_its_value_is_read(self):
+        a = self.shards(self.RUN, 2)
+        with open(a[1]) as shard:
+            text = shard.read()
+        # Eight MB of a list that nothing reads, and after it, the pairings.
+        padded = text.replace('"pairings"', '"notes": [' + "0," * 4000000 + '0],\n  "pairings"', 1)
+        path = self.path("padded.json")
+        with open(path, "w") as shard:
+            shard.write(padded)
+        self.assert_refused_lean([a[0], path], path + ": not a shard of janken-stats, or damaged: an unknown member")
+
+    def test_a_file_far_larger_than_any_shard_of_its_run_is_refused(self):
+        a = self.shards(self.RUN, 2)
+        with open(a[1], "ab") as shard:
+            shard.write(b" " * (64 << 20))
+        self.assert_refused_lean([a[0], a[1]], a[1] + ": not a shard of janken-stats: larger than any shard of its run")
+
+
 class RefusalTest(ShardFixture):
     RUN = ["--seed", SEED, "--enemy", "1,2", "--player", "random,rock", "--matches", "20"]
 
