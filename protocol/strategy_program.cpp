@@ -24,6 +24,17 @@ std::string ProgramIdentity::givenUp() const
     return !started_ && failedStarts_ >= MAX_FAILED_STARTS ? lastStartFailure_ : std::string();
 }
 
+bool isProgramName(const std::string &name)
+{
+    if (name.empty() || name.size() > MAX_PROGRAM_LINE)
+        return false;
+    for (const char c : name) {
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
 static StrategyProgram *programOf(void *context)
 {
     return static_cast<StrategyProgram *>(context);
@@ -255,10 +266,8 @@ bool StrategyProgram::shakeHands()
         return fail("gave no name in its handshake");
     if (words[2].find(' ') != std::string::npos)
         return fail("gave a name with a space in its handshake, " + shown(words[2]) + ": a name has no spaces");
-    for (const char c : words[2]) {
-        if (c <= 0x20 || c >= 0x7F)
-            return fail("gave a name that is not printable ASCII: " + shown(words[2]));
-    }
+    if (!isProgramName(words[2]))
+        return fail("gave a name that is not printable ASCII: " + shown(words[2]));
     identity_->setName(words[2]);
     return true;
 }

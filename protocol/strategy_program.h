@@ -108,4 +108,8 @@ private:
 // The longest line a program may write, its line end not counted.
 const size_t MAX_PROGRAM_LINE = 1024;
 
+// Whether a program may give `name` in its handshake: printable ASCII
+// without spaces, not empty.
+bool isProgramName(const std::string &name);
+
 #endif

@@ -12,6 +12,7 @@
 #include "stats/options.h"
 #include "stats/ranking.h"
 #include "stats/tally_check.h"
+#include "stats/text_cells.h"
 
 // The shape of a shard's JSON; a reader refuses any other.
 static const int64_t SHARD_FORMAT = 1;
@@ -167,9 +168,18 @@ struct ShardReader {
             std::string itemName;
             if (!text(item, "name", &itemName))
                 return false;
+            if (!isShownText(itemName))
+                return failed(std::string("a name among its ") + name + " that holds what a terminal acts on");
             names->push_back(itemName);
             const JsonValue *program = item.kind == JsonValue::Object ? item.member("program_name") : nullptr;
-            programNames->push_back(program != nullptr && program->kind == JsonValue::String ? program->text : "");
+            const std::string programName =
+                program != nullptr && program->kind == JsonValue::String ? program->text : "";
+            // Held to its handshake's rules, or, for a program that never
+            // started, its command.
+            if (!programName.empty() && !isProgramName(programName) &&
+                "command:" + programName != itemName)
+                return failed(std::string("a program's name among its ") + name + " that no handshake gives");
+            programNames->push_back(programName);
         }
         return true;
     }
@@ -212,14 +222,23 @@ struct ShardReader {
         if (stop == nullptr || reasons == nullptr)
             return false;
         tally->stopped = stop->boolean;
+        const int64_t expectedReasons = std::min<int64_t>(tally->leadingForfeits, MAX_FORFEITS_IN_A_ROW);
+        if (!reasons->integers.empty())
+            return failed("leading_reasons holding something other than text");
+        if (static_cast<int64_t>(reasons->items.size()) != expectedReasons)
+            return failed("leading_reasons of the wrong length");
         for (const JsonValue &reason : reasons->items) {
             if (reason.kind != JsonValue::String)
                 return failed("leading_reasons holding something other than text");
             tally->leadingReasons.push_back(reason.text);
         }
-        const int64_t expectedReasons = std::min<int64_t>(tally->leadingForfeits, MAX_FORFEITS_IN_A_ROW);
-        if (static_cast<int64_t>(tally->leadingReasons.size()) != expectedReasons)
-            return failed("leading_reasons of the wrong length");
+        // Shown as they are, as the live run shows its own.
+        if (!isShownText(tally->lastForfeit))
+            return failed("a forfeit's text that holds what a terminal acts on");
+        for (const std::string &reason : tally->leadingReasons) {
+            if (!isShownText(reason))
+                return failed("a forfeit's text that holds what a terminal acts on");
+        }
         tally->matchSums = {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
         Contender enemyContender;
         std::string why;

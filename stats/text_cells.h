@@ -45,6 +45,11 @@ std::vector<std::string> distinctWithin(std::vector<std::string> texts, size_t w
 // lines indented by two; a line end after each.
 std::string wrappedList(const std::string &head, const std::vector<std::string> &entries, size_t width);
 
+// Whether `text` (from a file) can be shown as it is at a terminal: valid
+// UTF-8 holding no control character (C0, DEL or C1: no escape sequence,
+// line end or tab) and none of the marks that reorder the text's direction.
+bool isShownText(const std::string &text);
+
 // The verdict's mark: + the enemy wins, - it loses, = even.
 char verdictMark(Verdict verdict);
 

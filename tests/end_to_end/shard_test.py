@@ -248,6 +248,59 @@ class RefusalTest(ShardFixture):
         self.write_shard(path, damaged)
         self.refused([a[0], path], path + ": a damaged shard: its pairings out of order")
 
+    def test_texts_a_terminal_would_act_on_are_refused_as_a_handshake_refuses_them(self):
+        # A program that forfeits every match: three in a row at the start
+        # of each shard, each with its reason.
+        program = "command:%s %s wrong-word" % (sys.executable, MISBEHAVING)
+        run = ["--seed", SEED, "--enemy", "1", "--player", program, "--matches", "6", "--rounds", "1",
+               "--games", "5", "--jobs", "1"]
+        a = self.shards(run, 2, "texts")
+        with open(a[1]) as shard:
+            whole = json.load(shard)
+        self.assertEqual(whole["pairings"][0]["leading_forfeits"], 3, "the test needs forfeits to damage")
+        title, clear, c1, reversal = "\x1b]0;yours now\x07", "\x1b[2J\x1b[H", "\u009b2J", "\u202e"
+        cases = {
+            "a title change in a program's name": ("program_name", title),
+            "a line end in a program's name": ("program_name", "two\nlines"),
+            "a space in a program's name": ("program_name", "my bot"),
+            "a screen clear in a command": ("name", "command:true " + clear),
+            "a C1 control in a command": ("name", "command:true " + c1),
+            "a reversal mark in a command": ("name", "command:true " + reversal),
+            "a screen clear in the last forfeit": ("last_forfeit", "x forfeited " + clear),
+            "a line end in a leading reason": ("leading_reasons", "x forfeited\nmatch 9"),
+        }
+        for what, (member, text) in cases.items():
+            with self.subTest(damage=what):
+                damaged = json.loads(json.dumps(whole))
+                if member in ("program_name", "name"):
+                    damaged["players"][0][member] = text
+                elif member == "leading_reasons":
+                    damaged["pairings"][0][member][1] = text
+                else:
+                    damaged["pairings"][0][member] = text
+                path = self.path("damaged.json")
+                self.write_shard(path, damaged)
+                result = stats("--merge", "--format", "table", a[0], path)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stdout, b"")
+                line = result.stderr.decode()
+                self.assertTrue(line.startswith("janken-stats: --merge: " + path + ": a damaged shard: "), line)
+                self.assertEqual(line.count("\n"), 1, line)
+                self.assertFalse(any(c in line for c in "\x1b\x07\u009b\u202e"), line)
+        # What a live run writes is taken: a command of any UTF-8 and a
+        # program that never started, named by its command, spaces and all.
+        hands = self.path("手.txt")
+        with open(hands, "w") as recorded:
+            recorded.write("rsp\n")
+        run = ["--seed", SEED, "--enemy", "1", "--player", "recorded:" + hands, "--player", "command:nonexistent-program --x",
+               "--matches", "6", "--rounds", "1", "--games", "5"]
+        paths = self.shards(run, 2, "live")
+        with open(paths[0]) as shard:
+            self.assertEqual(json.load(shard)["players"][1]["program_name"], "nonexistent-program --x")
+        merged = stats("--merge", "--format", "table", *paths)
+        self.assertEqual(merged.returncode, 3, merged.stderr)
+        self.assertEqual(merged.stdout.decode(), stats(*run, "--format", "table").stdout.decode())
+
     def test_the_command_lines_that_cannot_shard_or_merge(self):
         cases = [
             (["--shard", "1/2"], "--shard: every shard must play the same run: give its --seed"),
