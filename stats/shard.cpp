@@ -1,12 +1,14 @@
 #include "stats/shard.h"
 
 #include <errno.h>
+#include <stdarg.h>
 #include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "stats/data_rows.h"
+#include "hash/sha256.h"
 #include "match/match_record.h"
 #include "stats/json_value.h"
 #include "stats/options.h"
@@ -15,44 +17,78 @@
 #include "stats/text_cells.h"
 
 // The shape of a shard's JSON; a reader refuses any other.
-static const int64_t SHARD_FORMAT = 1;
+static const int64_t SHARD_FORMAT = 2;
 
-static void writeList(FILE *out, const int64_t *values, size_t count)
+// A shard ends with the SHA-256 of all the bytes before this member, in
+// hexadecimal, so that one changed anywhere (two pairings' tallies swapped,
+// a count edited) shows.
+static const std::string DIGEST_MEMBER = "\"digest\": \"";
+static const std::string DIGEST_END = "\"\n}\n";
+static const size_t DIGEST_DIGITS = 64;
+
+static void appendf(std::string *out, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+static void appendf(std::string *out, const char *format, ...)
 {
-    fputc('[', out);
-    for (size_t i = 0; i < count; ++i)
-        fprintf(out, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
-    fputc(']', out);
+    char piece[512];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(piece, sizeof piece, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof piece) {
+        out->append(piece, static_cast<size_t>(length));
+        return;
+    }
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    va_start(arguments, format);
+    vsnprintf(&whole[0], whole.size(), format, arguments);
+    va_end(arguments);
+    out->append(whole, 0, static_cast<size_t>(length));
 }
 
-static void writeSide(FILE *out, const char *name, const std::vector<Contender> &side)
+static void writeList(std::string *out, const int64_t *values, size_t count)
 {
-    fprintf(out, "  \"%s\": [", name);
+    *out += '[';
+    for (size_t i = 0; i < count; ++i)
+        appendf(out, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
+    *out += ']';
+}
+
+static void writeSide(std::string *out, const char *name, const std::vector<Contender> &side)
+{
+    appendf(out, "  \"%s\": [", name);
     for (size_t i = 0; i < side.size(); ++i) {
         const Contender &contender = side[i];
-        fprintf(out, "%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
+        appendf(out, "%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
         if (contender.program)
-            fprintf(out, ", \"program_name\": %s", jsonString(contender.program->name()).c_str());
-        fputc('}', out);
+            appendf(out, ", \"program_name\": %s", jsonString(contender.program->name()).c_str());
+        *out += '}';
     }
-    fputs("\n  ],\n", out);
+    *out += "\n  ],\n";
 }
 
-void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+// Everything but the digest, up to the place where it goes.
+static void writeCovered(std::string *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
-    fprintf(out,
+    appendf(out,
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
             "  \"matches\": %lld,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
             static_cast<long long>(plan.matches), plan.rounds, plan.games, plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
-    fputs("  \"pairings\": [", out);
+    *out += "  \"pairings\": [";
     for (size_t i = 0; i < tallies.size(); ++i) {
         const PairingTally &t = tallies[i];
         const MatchSums &s = t.matchSums;
         const int64_t sums[] = {s.matches, s.wins, s.games, s.winsSquared, s.winsTimesGames, s.gamesSquared};
-        fprintf(out,
+        appendf(out,
                 "%s\n    {\"enemy\": %d, \"player\": %d, \"matches\": %lld, \"rounds\": %lld, \"games\": %lld, "
                 "\"undecided_games\": %lld, \"attempts\": %lld, \"enemy_wins\": %lld, \"player_wins\": %lld,\n"
                 "     \"enemy_hands\": ",
@@ -61,24 +97,33 @@ void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> 
                 static_cast<long long>(t.undecidedGames), static_cast<long long>(t.attempts),
                 static_cast<long long>(t.enemyWins), static_cast<long long>(t.playerWins));
         writeList(out, t.enemyHands, HAND_COUNT);
-        fputs(", \"round_wins_histogram\": ", out);
+        *out += ", \"round_wins_histogram\": ";
         writeList(out, t.roundsWithWins.data(), t.roundsWithWins.size());
-        fputs(", \"match_sums\": ", out);
+        *out += ", \"match_sums\": ";
         writeList(out, sums, sizeof sums / sizeof sums[0]);
-        fprintf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
+        appendf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
                      "\"leading_reasons\": [",
                 static_cast<long long>(t.forfeits), jsonString(t.lastForfeit).c_str(), t.stopped ? "true" : "false",
                 static_cast<long long>(t.leadingForfeits));
         for (size_t r = 0; r < t.leadingReasons.size(); ++r)
-            fprintf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
-        fprintf(out, "], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
+            appendf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
+        appendf(out, "], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
                 static_cast<long long>(t.trailingForfeits));
         writeList(out, t.resamples.scores.data(), t.resamples.scores.size());
-        fputs(", \"resample_totals\": ", out);
+        *out += ", \"resample_totals\": ";
         writeList(out, t.resamples.totals.data(), t.resamples.totals.size());
-        fputc('}', out);
+        *out += '}';
     }
-    fputs("\n  ]\n}\n", out);
+    *out += "\n  ],\n  ";
+}
+
+void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    std::string text;
+    writeCovered(&text, plan, tallies);
+    const std::string digest = sha256Hex(text.data(), text.size());
+    text += DIGEST_MEMBER + digest + DIGEST_END;
+    fwrite(text.data(), 1, text.size(), out);
 }
 
 namespace {
@@ -258,7 +303,7 @@ const std::vector<std::string> SHARD_MEMBERS = {
     "players", "name", "program_name", "pairings", "enemy", "player", "undecided_games", "attempts",
     "enemy_wins", "player_wins", "enemy_hands", "round_wins_histogram", "match_sums", "forfeits",
     "last_forfeit", "stopped", "leading_forfeits", "leading_reasons", "trailing_forfeits", "resample_scores",
-    "resample_totals",
+    "resample_totals", "digest",
 };
 
 // A shard's head, everything before its pairings, is at most this long:
@@ -366,6 +411,17 @@ bool readShardFrom(FILE *file, const std::string &path, Shard *shard, std::strin
     if (text.size() > largest) {
         *error = path + ": not a shard of janken-stats: larger than any shard of its run (" +
                  std::to_string(largest) + " bytes at most)";
+        return false;
+    }
+    const size_t tail = DIGEST_MEMBER.size() + DIGEST_DIGITS + DIGEST_END.size();
+    const size_t covered = text.size() - std::min(tail, text.size());
+    if (text.size() < tail || text.compare(covered, DIGEST_MEMBER.size(), DIGEST_MEMBER) != 0 ||
+        text.compare(text.size() - DIGEST_END.size(), DIGEST_END.size(), DIGEST_END) != 0) {
+        *error = path + ": a damaged shard: no digest at its end";
+        return false;
+    }
+    if (text.compare(covered + DIGEST_MEMBER.size(), DIGEST_DIGITS, sha256Hex(text.data(), covered)) != 0) {
+        *error = path + ": a damaged shard: its digest is not that of its content";
         return false;
     }
     if (!parseJson(text, &root, &parseError, JsonShape{&SHARD_MEMBERS, nullptr}))

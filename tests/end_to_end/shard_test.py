@@ -5,6 +5,7 @@ program's forfeits stop a pairing across a shard's edge; shards of other
 runs, missing, doubled or damaged ones are refused with one line naming
 the file."""
 
+import hashlib
 import json
 import os
 import subprocess
@@ -153,9 +154,57 @@ class MemoryTest(ShardFixture):
 class RefusalTest(ShardFixture):
     RUN = ["--seed", SEED, "--enemy", "1,2", "--player", "random,rock", "--matches", "20"]
 
+    @staticmethod
+    def sealed(data, digest=None):
+        """`data` as a shard's bytes ended by a digest: by default that of
+        all the bytes before it, as janken-stats writes it."""
+        body = json.dumps({k: v for k, v in data.items() if k != "digest"})[:-1] + ", "
+        digest = digest or hashlib.sha256(body.encode()).hexdigest()
+        return (body + '"digest": "%s"\n}\n' % digest).encode()
+
     def write_shard(self, path, data):
-        with open(path, "w") as shard:
-            json.dump(data, shard)
+        with open(path, "wb") as shard:
+            shard.write(self.sealed(data))
+
+    def test_a_shard_changed_anywhere_is_refused_by_its_digest(self):
+        a = self.shards(self.RUN, 2)
+        with open(a[1], "rb") as shard:
+            text = shard.read()
+        whole = json.loads(text)
+        # The SHA-256 of every byte before it, worked out by hashlib.
+        self.assertEqual(whole["digest"], hashlib.sha256(text[: text.rindex(b'"digest": "')]).hexdigest())
+        # Pairings 1 and 2 swapped, each keeping the other's place: every
+        # count as a shard of the run could have it, only not this one's.
+        swapped = json.loads(text)
+        first, second = swapped["pairings"][0], swapped["pairings"][1]
+        for key in first:
+            if key not in ("enemy", "player"):
+                first[key], second[key] = second[key], first[key]
+        digest = whole["digest"]
+        other_digit = digest[:-1] + ("0" if digest[-1] != "0" else "1")
+        cases = {
+            "two pairings' tallies swapped": (self.sealed(swapped, digest), "its digest is not that of its content"),
+            "a seed changed": (text.replace(b'"seed": 1767225600', b'"seed": 1767225601', 1),
+                               "its digest is not that of its content"),
+            "a space more": (text.replace(b"{", b"{ ", 1), "its digest is not that of its content"),
+            "a digit of the digest changed": (text.replace(digest.encode(), other_digit.encode()),
+                                              "its digest is not that of its content"),
+            "no digest": (text.partition(b', "digest"')[0].partition(b',\n  "digest"')[0] + b"\n}\n",
+                          "no digest at its end"),
+        }
+        for what, (data, message) in cases.items():
+            with self.subTest(damage=what):
+                damaged = self.path("damaged.json")
+                with open(damaged, "wb") as shard:
+                    shard.write(data)
+                self.refused([a[0], damaged], damaged + ": a damaged shard: " + message)
+        # The same swap sealed again merges, and differs from the run: the
+        # digest is what tells.
+        sealed = self.path("sealed.json")
+        self.write_shard(sealed, swapped)
+        merged = stats("--merge", "--format", "csv", a[0], sealed)
+        self.assertEqual(merged.returncode, 0, merged.stderr)
+        self.assertNotEqual(merged.stdout, stats(*self.RUN, "--format", "csv").stdout)
 
     def refused(self, paths, message):
         result = stats("--merge", *paths)
@@ -191,7 +240,8 @@ class RefusalTest(ShardFixture):
             "other json": b'{"hello": 1}\n',
             "a count made negative": text.replace(b'"matches": 10,', b'"matches": -10,', 1),
             "sums that disagree": text.replace(b'"enemy_wins": ', b'"enemy_wins": 1', 1),
-            "a later format": text.replace(b'"janken_stats_shard": 1', b'"janken_stats_shard": 2', 1),
+            "a later format": text.replace(b'"janken_stats_shard": 2', b'"janken_stats_shard": 3', 1),
+            "an earlier format": text.replace(b'"janken_stats_shard": 2', b'"janken_stats_shard": 1', 1),
         }
         for what, data in cases.items():
             with self.subTest(damage=what):
