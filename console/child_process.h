@@ -26,6 +26,10 @@ struct ChildEnding {
 // with a system error number in `error` when no process could be started.
 ChildProcess *startChildProcess(const char *command, int *error);
 
+// Whether a start failed with `error` for want of what the system lets this
+// process have (open files, processes, memory), not for the command's sake.
+bool isShortOfResources(int error);
+
 // Writes all `count` bytes to the child's standard input.
 ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs);
 

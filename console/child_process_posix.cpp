@@ -279,6 +279,11 @@ ChildProcess *startChildProcess(const char *command, int *error)
     return child;
 }
 
+bool isShortOfResources(int error)
+{
+    return error == EAGAIN || error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 // Waits for `events` on `fd` until `deadline`; false when the time ran out.
 static bool waitForFd(int fd, short events, long long deadline)
 {

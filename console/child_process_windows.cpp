@@ -50,6 +50,12 @@ static bool makePipe(HANDLE *ours, HANDLE *theirs, bool theyRead)
     return true;
 }
 
+bool isShortOfResources(int error)
+{
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES ||
+           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_QUOTA;
+}
+
 ChildProcess *startChildProcess(const char *command, int *error)
 {
     std::lock_guard<std::mutex> held(starting);

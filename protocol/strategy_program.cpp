@@ -228,7 +228,7 @@ bool StrategyProgram::launch()
     if (started) {
         identity.started_ = true;
         failedAtStart_ = false;
-    } else if (!identity.started_) {
+    } else if (!identity.started_ && !shortOfResources_) {
         identity.failedStarts_ += 1;
         identity.lastStartFailure_ = failure_;
     }
@@ -239,10 +239,16 @@ bool StrategyProgram::shakeHands()
 {
     int error = 0;
     child_ = startChildProcess(identity_->command().c_str(), &error);
-    if (child_ == nullptr)
+    if (child_ == nullptr) {
+        shortOfResources_ = isShortOfResources(error);
         return fail(std::string("could not be started: ") + strerror(error));
+    }
     std::shared_ptr<ProgramIdentity> identity = identity_;
-    errors_.start(child_, [identity] { return identity->name(); });
+    std::string relayError;
+    if (!errors_.start(child_, [identity] { return identity->name(); }, &relayError)) {
+        shortOfResources_ = true;
+        return fail("could not be started: no thread for its standard error: " + relayError);
+    }
     outgoing_ = "janken 1\n";
     std::string line;
     if (!send(limits_.handshakeMs, "the handshake") ||
@@ -300,6 +306,7 @@ bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPer
 {
     failure_.clear();
     failedAtStart_ = false;
+    shortOfResources_ = false;
     firstGo_ = true;
     spentUs_ = 0;
     if (child_ == nullptr && !launch())

@@ -66,6 +66,10 @@ public:
     // Whether it failed before the match began: it could not be started or
     // answered the handshake wrongly.
     bool failedAtStart() const { return failedAtStart_; }
+    // Whether it could not be started for want of what the system lets this
+    // process have (open files, processes, threads): the bench's shortage,
+    // not the program's fault, and not counted against it.
+    bool shortOfResources() const { return shortOfResources_; }
     // Ends the copy that failed, so that the next match starts a fresh one.
     void abandon();
     // Sends `quit` and gives the program its time to exit; true when it did.
@@ -101,6 +105,7 @@ private:
     std::string incoming_;  // bytes read past the last whole line
     std::string failure_;
     bool failedAtStart_ = false;
+    bool shortOfResources_ = false;
     bool firstGo_ = false;  // of the match under way
     int64_t spentUs_ = 0;  // on the match's goes so far, in microseconds
 };

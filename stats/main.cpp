@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/interrupt.h"
+#include "console/process_room.h"
 #include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
@@ -19,6 +20,7 @@
 #include "stats/run.h"
 #include "stats/shard.h"
 #include "stats/text_cells.h"
+#include "stats/worker_room.h"
 
 // Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
@@ -181,9 +183,24 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     if (plan.players.size() > 1 && !options.perMatch && !options.replay &&
         (format == FormatTable || !options.svgPath.empty() || options.shard != 0))
         plan.resamples = RANKING_RESAMPLES;
-    // Whatever ends this process, its strategy programs end with it.
-    if (planHasPrograms(plan))
+    // Whatever ends this process, its strategy programs end with it; and
+    // as many workers as the system leaves room for with their programs
+    // (the output is the same for any number), rather than programs
+    // failing to start for want of the bench's own resources.
+    if (planHasPrograms(plan)) {
         watchInterrupts();
+        std::string why;
+        const int32_t wanted = options.replay ? 1 : plan.jobs;
+        const int32_t fit = workersThatFit(plan, wanted, processRoom(), &why);
+        if (fit == 0) {
+            fprintf(stderr, "janken-stats: no room to run the programs: %s\n", why.c_str());
+            return 1;
+        }
+        if (fit < wanted) {
+            fprintf(stderr, "janken-stats: %d workers instead of %d: %s\n", fit, wanted, why.c_str());
+            plan.jobs = fit;
+        }
+    }
 
     if (options.replay) {
         std::vector<std::string> forfeits;
@@ -218,10 +235,19 @@ static int run(int argc, char **argv, bool toTerminal, int width)
                       const char *forfeit) { printMatchRow(&rows, plan, tally, match, second, rounds, forfeit); };
     }
     std::vector<std::string> notices;
+    std::string failure;
     const std::vector<PairingTally> tallies = playRun(
-        plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
+        plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices,
+        &failure);
     endProgress(&progress);
     ErrorRelay::finishAll();
+    if (!failure.empty()) {
+        fprintf(stderr,
+                "janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
+                "%s; give it fewer --jobs\n",
+                failure.c_str());
+        return 1;
+    }
     const bool stopped = reportStops(plan, tallies);
     for (const std::string &notice : notices)
         fprintf(stderr, "janken-stats: %s\n", notice.c_str());

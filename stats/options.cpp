@@ -81,11 +81,12 @@ const char USAGE[] =
     "  " JANKEN_EXAMPLES_DIR "\n"
     "\n"
     "Exit status: 0 on success, 1 when the output or the --svg file could not\n"
-    "be written, 2 for a bad command line, a bad recorded file or shards that\n"
-    "do not make one run, 3 when a strategy program forfeited 3 matches of a\n"
-    "pairing in a row (that pairing stops; the others are played and shown),\n"
-    "every match of a pairing, or the one match of a replay, or could not be\n"
-    "started; a shard exits 0 once written, and its merge tells.\n";
+    "be written or the system's limits (ulimit -n, ulimit -u) left no room for\n"
+    "the strategy programs, 2 for a bad command line, a bad recorded file or\n"
+    "shards that do not make one run, 3 when a strategy program forfeited 3\n"
+    "matches of a pairing in a row (that pairing stops; the others are played\n"
+    "and shown), every match of a pairing, or the one match of a replay, or\n"
+    "could not be started; a shard exits 0 once written, and its merge tells.\n";
 
 // No run can play a hand of a recorded file past those read.
 static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS,

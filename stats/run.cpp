@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "field/seat.h"
@@ -75,6 +76,10 @@ struct SharedRun {
     // Set by the gatherer for a pairing it has stopped.
     std::unique_ptr<std::atomic<bool>[]> stopped;
     std::vector<std::string> notices;  // under `lock`
+    // Set when the system had no room left for a program or a worker: the
+    // run stops, and `failure` (under `lock`) says why.
+    std::atomic<bool> failed{false};
+    std::string failure;
     // The resample weights of match i from i * resamples, each block's
     // range of matches drawn by the first worker to need it; empty when
     // there are too many to keep.
@@ -157,6 +162,19 @@ static const uint8_t *blockWeights(SharedRun *run, const Block &block)
     return &run->weights[static_cast<size_t>(block.firstMatch) * resamples];
 }
 
+// Stops the run: the bench itself has run short.
+static void failRun(SharedRun *run, const std::string &why)
+{
+    {
+        std::lock_guard<std::mutex> held(run->lock);
+        if (run->failure.empty())
+            run->failure = why;
+        run->failed = true;
+    }
+    run->blockDone.notify_all();
+    run->slotFree.notify_all();
+}
+
 static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerSeats *seats)
 {
     const RunPlan &plan = *run->plan;
@@ -180,7 +198,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     int64_t played = 0;
     for (; played < block.matchCount; ++played) {
         // Three in a row here stop the pairing whatever came before.
-        if (forfeitsInARow == MAX_FORFEITS_IN_A_ROW || run->stopped[block.pairing].load())
+        if (forfeitsInARow == MAX_FORFEITS_IN_A_ROW || run->stopped[block.pairing].load() || run->failed.load())
             break;
         const int64_t match = block.firstMatch + played;
         const uint32_t second = matchSecond(plan.seed, match);
@@ -189,6 +207,13 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
         if (forfeitAttempt == 0)
             forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.rounds);
+        if (forfeitAttempt != 0 && (enemySeat->shortOfResources() || playerSeat->shortOfResources())) {
+            // Not the program's forfeit: the match is not played at all.
+            Seat *unstarted = enemySeat->shortOfResources() ? enemySeat : playerSeat;
+            failRun(run, unstarted->contender().label() + " " + unstarted->failure());
+            unstarted->abandon();
+            break;
+        }
         if (forfeitAttempt != 0) {
             result->forfeits[static_cast<size_t>(played)] =
                 forfeitOf(enemySeat, playerSeat, match, second, forfeitAttempt);
@@ -224,13 +249,15 @@ static void work(SharedRun *run)
     const size_t windowSize = run->window.size();
     for (;;) {
         const size_t index = run->nextBlock.fetch_add(1);
-        if (index >= run->blockCount)
+        if (index >= run->blockCount || run->failed.load())
             break;
         BlockResult *result = &run->window[index % windowSize];
         {
             std::unique_lock<std::mutex> held(run->lock);
-            run->slotFree.wait(held, [&] { return index < run->gathered + windowSize; });
+            run->slotFree.wait(held, [&] { return index < run->gathered + windowSize || run->failed.load(); });
         }
+        if (run->failed.load())
+            break;
         playBlock(run, blockAt(*run, index), result, &seats);
         {
             std::lock_guard<std::mutex> held(run->lock);
@@ -297,7 +324,8 @@ int32_t defaultJobs()
 }
 
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
-                                  const ProgressListener &onProgress, std::vector<std::string> *notices)
+                                  const ProgressListener &onProgress, std::vector<std::string> *notices,
+                                  std::string *failure)
 {
     SharedRun run;
     run.plan = &plan;
@@ -332,9 +360,18 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
     }
 
+    // As many workers as threads can be had: any number gives the same
+    // output.
     std::vector<std::thread> workers;
-    for (int32_t i = 0; i < jobs; ++i)
-        workers.emplace_back(work, &run);
+    for (int32_t i = 0; i < jobs; ++i) {
+        try {
+            workers.emplace_back(work, &run);
+        } catch (const std::system_error &error) {
+            if (workers.empty())
+                failRun(&run, "no thread could be started for a worker: " + error.code().message());
+            break;
+        }
+    }
 
     // The blocks are gathered in their order whatever order they were
     // played in, so the figures (exact integer sums) and the listener's
@@ -347,8 +384,10 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         BlockResult *result = &run.window[index % run.window.size()];
         {
             std::unique_lock<std::mutex> held(run.lock);
-            run.blockDone.wait(held, [&] { return result->done; });
+            run.blockDone.wait(held, [&] { return result->done || run.failed.load(); });
         }
+        if (run.failed.load())
+            break;
         const Block block = blockAt(run, index);
         PairingTally *tally = &tallies[block.pairing];
         if (run.keepMatches) {
@@ -400,5 +439,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         worker.join();
     if (notices != nullptr)
         *notices = run.notices;
+    if (failure != nullptr)
+        *failure = run.failure;
     return tallies;
 }

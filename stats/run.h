@@ -52,9 +52,12 @@ using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 // an enemy, player by player. The listeners are called on the calling
 // thread, the matches in their order. A pairing stops after
 // MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when given) gets one line a
-// program that had to be killed at the end.
+// program that had to be killed at the end. Where the system leaves no
+// room to start a program or any worker, the run stops, its tallies cut
+// short, and `failure` (when given) says why; "" when it did not.
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
-                                  const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr);
+                                  const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr,
+                                  std::string *failure = nullptr);
 
 // The match played at clock second `second`, for each pairing in the
 // run's order, as a run plays it; `forfeits` gets a pairing's "" or why
