@@ -182,7 +182,7 @@ static int run(int argc, char **argv)
         if (failed) {
             screen.endLine();
             fprintf(stderr, "janken-play: --record: %s could not be written: %s\n", options.recordPath.c_str(),
-                    strerror(errno));
+                    record->error() != 0 ? strerror(record->error()) : "write error");
         } else {
             screen.print("Your hands are in %s. How every enemy would have done against them:\n",
                          options.recordPath.c_str());

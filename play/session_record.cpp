@@ -1,5 +1,6 @@
 #include "play/session_record.h"
 
+#include <errno.h>
 #include <time.h>
 
 #include <filesystem>
@@ -67,7 +68,7 @@ SessionRecord *SessionRecord::open(const std::string &path, const SessionCommand
             enemy.c_str(), static_cast<unsigned long>(commands.second), plural(commands.rounds, "round").c_str(),
             plural(commands.games, "game").c_str(), date,
             commands.replay(commands.rounds, record->recordWord_).c_str(), commands.playAgain().c_str());
-    record->failed_ = fflush(file) != 0;
+    record->noteFailure(fflush(file) != 0);
     record->standing(0, 0);
     return record;
 }
@@ -85,7 +86,15 @@ void SessionRecord::addHand(Hand hand)
     if (failed_)
         return;
     fprintf(file_, "%c\n", "rsp"[hand]);
-    failed_ = fflush(file_) != 0;
+    noteFailure(fflush(file_) != 0);
+}
+
+void SessionRecord::noteFailure(bool failed)
+{
+    if (failed && !failed_) {
+        failed_ = true;
+        error_ = errno;
+    }
 }
 
 std::string SessionRecord::endLine(const char *how) const
@@ -117,9 +126,9 @@ bool SessionRecord::finish(Ending ending)
                                                                                     : "when the enemy failed")
                       .c_str(),
                   file_);
+        noteFailure(fflush(file_) != 0);
     }
-    const bool closed = fclose(file_) == 0;
+    noteFailure(fclose(file_) != 0);
     file_ = nullptr;
-    failed_ = failed_ || !closed;
     return !failed_;
 }

@@ -211,6 +211,12 @@ class PipedSessionTest(unittest.TestCase):
         at = [n for n, line in enumerate(lines) if not line.startswith("#")]
         self.assertEqual(at, list(range(at[0], at[0] + len(at))))
 
+    def test_a_record_on_a_full_disk_says_so(self):
+        result = play(b"rrs", "-e", "2", "--rounds", "1", "--games", "3", "--record", "/dev/full")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.decode(),
+                         "janken-play: --record: /dev/full could not be written: No space left on device\n")
+
     def test_help_and_version(self):
         result = play(b"", "--help")
         self.assertEqual(result.returncode, 0)
