@@ -55,8 +55,10 @@ static bool useColor(ColorChoice choice, bool toTerminal)
 {
     if (choice != ColorAuto)
         return choice == ColorAlways;
+    // A terminal that calls itself dumb shows escape sequences as text.
     const char *noColor = getenv("NO_COLOR");
-    return toTerminal && (noColor == nullptr || *noColor == '\0');
+    const char *term = getenv("TERM");
+    return toTerminal && (noColor == nullptr || *noColor == '\0') && (term == nullptr || strcmp(term, "dumb") != 0);
 }
 
 // Once, at the end: what the strategy programs' relays had to drop.
