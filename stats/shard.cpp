@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "stats/data_rows.h"
+#include "command_line/named_file.h"
 #include "hash/sha256.h"
 #include "match/match_record.h"
 #include "stats/json_value.h"
@@ -445,7 +446,7 @@ bool readShardFrom(FILE *file, const std::string &path, Shard *shard, std::strin
 
 bool readShard(const std::string &path, Shard *shard, std::string *error)
 {
-    FILE *file = fopen(path.c_str(), "rb");
+    FILE *file = openNamedFile("janken-stats: --merge: " + path, path.c_str());
     if (file == nullptr) {
         *error = path + ": cannot read: " + strerror(errno);
         return false;

@@ -8,6 +8,7 @@ the file."""
 import hashlib
 import json
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -350,6 +351,33 @@ class RefusalTest(ShardFixture):
         merged = stats("--merge", "--format", "table", *paths)
         self.assertEqual(merged.returncode, 3, merged.stderr)
         self.assertEqual(merged.stdout.decode(), stats(*run, "--format", "table").stdout.decode())
+
+    def test_a_pipe_that_nothing_writes_to_says_what_the_merge_waits_for(self):
+        a = self.shards(self.RUN, 2)
+        pipe = self.path("shard-pipe")
+        os.mkfifo(pipe)
+        merge = subprocess.Popen([JANKEN_STATS, "--merge", "--format", "csv", a[0], pipe], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        try:
+            # The notice, within the second and a margin; nothing at all, as
+            # before, would leave the merge waiting here unseen.
+            ready, _, _ = select.select([merge.stderr], [], [], 20)
+            self.assertTrue(ready, "no word of what the merge waits for")
+            notice = merge.stderr.readline().decode()
+            with open(a[1], "rb") as shard, open(pipe, "wb") as writer:
+                writer.write(shard.read())
+            output, errors = merge.communicate(timeout=60)
+        finally:
+            if merge.poll() is None:
+                merge.kill()
+                merge.communicate()
+        self.assertEqual(notice, "janken-stats: --merge: %s: waiting for it to open: a pipe opens once something "
+                                 "writes to it\n" % pipe)
+        self.assertEqual(merge.returncode, 0, errors)
+        self.assertEqual(output, stats(*self.RUN, "--format", "csv").stdout)
+
+    def test_a_directory_is_refused_with_the_reason(self):
+        self.refused([self.directory.name], self.directory.name + ": cannot read: Is a directory")
 
     def test_the_command_lines_that_cannot_shard_or_merge(self):
         cases = [
