@@ -100,21 +100,25 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
                          const std::vector<std::string> &names)
 {
     const std::vector<EnemyStanding> standings = rankEnemies(plan, tallies, figures);
+    // A run without resamples (a shard's merge may be one) has no column
+    // of intervals to show.
+    bool anyResampled = false;
+    for (const EnemyStanding &standing : standings)
+        anyResampled = anyResampled || (standing.played && standing.resampled);
     fprintf(out, "\nRanked by the field mean: the enemy's share of all its games against the\n"
                  "field, an undecided game counting as half a win, so that every cell counts\n"
                  "with all its games (the cells above count decisive games only).\n"
-                 "%5s  %-*s %6s  %s\n",
-            "rank", NAME_WIDTH, "enemy", "mean", "95% interval");
-    bool anyResampled = false;
+                 "%5s  %-*s %6s%s\n",
+            "rank", NAME_WIDTH, "enemy", "mean", anyResampled ? "  95% interval" : "");
     for (const EnemyStanding &standing : standings) {
         const std::string &name = rowLabels[standing.enemy];
         if (!standing.played) {
             fprintf(out, "%5s  %-*s %6s\n", "", NAME_WIDTH, name.c_str(), "--");
             continue;
         }
-        anyResampled = anyResampled || standing.resampled;
-        fprintf(out, "%5s  %-*s %5.1f%%  %s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
-                100.0 * standing.mean, standing.resampled ? (intervalText(standing.interval) + "%").c_str() : "");
+        const std::string interval = standing.resampled ? "  " + intervalText(standing.interval) + "%" : "";
+        fprintf(out, "%5s  %-*s %5.1f%%%s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
+                100.0 * standing.mean, interval.c_str());
         const std::string lowest = lowestCellText(plan, figures, standing, names);
         Verdict shade = VerdictEven;
         if (standing.hasLowest)

@@ -376,6 +376,29 @@ class RefusalTest(ShardFixture):
         self.assertEqual(merge.returncode, 0, errors)
         self.assertEqual(output, stats(*self.RUN, "--format", "csv").stdout)
 
+    def test_shards_without_resamples_rank_without_an_interval_column(self):
+        a = self.shards(self.RUN, 2)
+        paths = []
+        for k, path in enumerate(a):
+            with open(path) as shard:
+                data = json.load(shard)
+            data["resamples"] = 0
+            for pairing in data["pairings"]:
+                pairing["resample_scores"] = pairing["resample_totals"] = []
+            paths.append(self.path("unresampled-%d.json" % k))
+            self.write_shard(paths[-1], data)
+        merged = stats("--merge", "--format", "table", *paths)
+        self.assertEqual(merged.returncode, 0, merged.stderr)
+        text = merged.stdout.decode()
+        ranking = text[text.index("\nRanked by the field mean"):]
+        header = next(line for line in ranking.splitlines() if line.lstrip().startswith("rank"))
+        self.assertEqual(header.split(), ["rank", "enemy", "mean"])
+        for line in ranking.splitlines():
+            self.assertEqual(line, line.rstrip(), "a column left empty")
+        self.assertNotIn("resamples of the", ranking)
+        # Beside the run itself, whose shards keep the resamples.
+        self.assertIn("95% interval", stats(*self.RUN, "--format", "table").stdout.decode())
+
     def test_a_directory_is_refused_with_the_reason(self):
         self.refused([self.directory.name], self.directory.name + ": cannot read: Is a directory")
 
