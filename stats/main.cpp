@@ -2,11 +2,13 @@
 // on janken's own engine and judges them, or replays one match.
 
 #include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "console/console.h"
+#include "console/error_output.h"
 #include "console/interrupt.h"
 #include "console/process_room.h"
 #include "console/standard_streams.h"
@@ -22,6 +24,31 @@
 #include "stats/text_cells.h"
 #include "stats/worker_room.h"
 
+// A line of the bench's own for standard error, which never holds up its
+// exit: when standard error has not taken one within a few seconds (a pipe
+// that nobody reads, full of what the programs wrote), it and every later
+// one are dropped, as the programs' own lines are.
+static void tell(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+static void tell(const char *format, ...)
+{
+    static const int PATIENCE_MS = 5000;
+    static bool stalled = false;
+    char line[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length < 0 || stalled)
+        return;
+    const size_t size = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
+    stalled = !writeErrorsWithin(line, size, PATIENCE_MS);
+}
+
 // Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
 static bool finishFile(FILE *file, const char *name)
@@ -29,7 +56,7 @@ static bool finishFile(FILE *file, const char *name)
     const bool failed = fflush(file) != 0 || ferror(file);
     const int error = errno;
     if (failed) {
-        fprintf(stderr, "janken-stats: %s could not be written: %s\n", name,
+        tell("janken-stats: %s could not be written: %s\n", name,
                 error != 0 ? strerror(error) : "write error");
         return false;
     }
@@ -66,8 +93,7 @@ static void tellDroppedErrors()
 {
     const long long dropped = ErrorRelay::droppedLines();
     if (dropped > 0)
-        fprintf(stderr,
-                "janken-stats: %lld line%s that strategy programs wrote to standard error %s dropped: "
+        tell("janken-stats: %lld line%s that strategy programs wrote to standard error %s dropped: "
                 "standard error was not taking them\n",
                 dropped, dropped == 1 ? "" : "s", dropped == 1 ? "was" : "were");
 }
@@ -87,7 +113,7 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
             const std::string why = contenders[i].program ? contenders[i].program->givenUp() : std::string();
             givenUp[side].push_back(!why.empty());
             if (!why.empty())
-                fprintf(stderr, "janken-stats: %s did not start in %d tries and was given up for the run: %s\n",
+                tell("janken-stats: %s did not start in %d tries and was given up for the run: %s\n",
                         names.labels[i].c_str(), MAX_FAILED_STARTS, why.c_str());
         }
     }
@@ -100,14 +126,14 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
         }
         if (!tally.stopped && tally.matches == 0 && anyToPlay) {
             stopped = true;
-            fprintf(stderr, "janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
+            tell("janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
                     enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
                     playerNames.labels[static_cast<size_t>(tally.player)].c_str(), tally.lastForfeit.c_str());
         }
         if (!tally.stopped)
             continue;
         stopped = true;
-        fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
+        tell("janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
                 enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
                 playerNames.labels[static_cast<size_t>(tally.player)].c_str(), MAX_FORFEITS_IN_A_ROW,
                 tally.lastForfeit.c_str());
@@ -129,7 +155,7 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
         writeHeatMap(svg, options.adjust, plan, tallies);
         written = finishFile(svg, options.svgPath.c_str()) && written;
         if (fclose(svg) != 0 && written) {
-            fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
+            tell("janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
             written = false;
         }
     }
@@ -244,15 +270,14 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     endProgress(&progress);
     ErrorRelay::finishAll();
     if (!failure.empty()) {
-        fprintf(stderr,
-                "janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
+        tell("janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
                 "%s; give it fewer --jobs\n",
                 failure.c_str());
         return 1;
     }
     const bool stopped = reportStops(plan, tallies);
     for (const std::string &notice : notices)
-        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
+        tell("janken-stats: %s\n", notice.c_str());
 
     int status = 0;
     if (options.perMatch) {

@@ -258,6 +258,25 @@ class MisbehaviourTest(unittest.TestCase):
         self.assertEqual(relayed + int(notice.group(1)), 203 * int(row["attempts"]))
         self.assertGreater(int(notice.group(1)), 0)
 
+    def test_a_standard_error_that_is_never_read_does_not_hold_up_the_end(self):
+        bench = subprocess.Popen(
+            [JANKEN_STATS, "-e", "scissors", "-p", misbehaving("stderr-flood", "none"), "-m", "2", "-s", "9",
+             "--jobs", "1", "-f", "csv", *LIMITS], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            output = bench.stdout.read()
+            # Its own last line, that lines were dropped, has nowhere to go
+            # either: it is given up a few seconds on, and the bench exits.
+            status = bench.wait(timeout=60)
+        finally:
+            if bench.poll() is None:
+                bench.kill()
+                bench.wait()
+            bench.stdout.close()
+            bench.stderr.close()
+        self.assertEqual(status, 0)
+        row = csv_rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
+
     def test_a_program_that_stays_after_quit_is_killed_and_named(self):
         marker = "marker-" + uuid.uuid4().hex
         result = stats("-e", "scissors", "-p", misbehaving("no-exit-after-quit", marker), "-m", "2", "-s", "9",
