@@ -42,12 +42,13 @@ static void fieldGames(benchmark::State &state)
 {
     const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0, nullptr};
     const Strategy player = {static_cast<int32_t>(state.range(1)), nullptr, 0, nullptr};
+    const MatchForm form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
     RoundResult rounds[ROUND_COUNT];
     uint32_t second = 1767225600u;
     int64_t games = 0;
     int64_t attempts = 0;
     for (auto _ : state) {
-        playFieldMatch(second++, &enemy, &player, ROUND_COUNT, GAMES_PER_ROUND, rounds);
+        playFieldMatch(second++, &enemy, &player, &form, rounds);
         benchmark::DoNotOptimize(rounds[ROUND_COUNT - 1].enemyWins);
         games += ROUND_COUNT * GAMES_PER_ROUND;
         for (const RoundResult &round : rounds)
@@ -70,6 +71,37 @@ BENCHMARK(fieldGames)
     ->Args({StrategyMeta, StrategyMarkov})
     ->Args({StrategyEnsemble, StrategyMarkov})
     ->Args({StrategyMeta, StrategyEnsemble});
+
+// The same cells in janken's form (0) and as fixed throws (1), by the
+// attempt: a throw must cost no more than an attempt of a decisive match.
+// 450 throws, about the attempts of a decisive match against the random
+// player, so that a strategy whose thinking grows with the match's history
+// is timed over the same history in both.
+static void formAttempts(benchmark::State &state)
+{
+    const Strategy enemy = {static_cast<int32_t>(state.range(0)), nullptr, 0, nullptr};
+    const Strategy player = {static_cast<int32_t>(state.range(1)), nullptr, 0, nullptr};
+    const MatchForm form =
+        state.range(2) == 0 ? decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME) : throwsForm(450);
+    RoundResult rounds[ROUND_COUNT];
+    uint32_t second = 1767225600u;
+    int64_t attempts = 0;
+    for (auto _ : state) {
+        playFieldMatch(second++, &enemy, &player, &form, rounds);
+        benchmark::DoNotOptimize(rounds[0].enemyWins);
+        for (int32_t round = 0; round < form.rounds; ++round)
+            attempts += rounds[round].attempts;
+    }
+    state.counters["per_attempt"] =
+        benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(formAttempts)
+    ->ArgNames({"enemy", "player", "throws"})
+    ->ArgsProduct({{EnemyRandom}, {StrategyRandom}, {0, 1}})
+    ->ArgsProduct({{EnemyBalanced}, {StrategyRandom}, {0, 1}})
+    ->ArgsProduct({{StrategyMarkov}, {StrategyRotate}, {0, 1}})
+    ->ArgsProduct({{StrategyBeatFrequent}, {StrategyBiased}, {0, 1}})
+    ->ArgsProduct({{StrategyMeta}, {StrategyRandom}, {0, 1}});
 
 // The honest floor: the generator's own dependency chain as the compiler
 // can best run it. The same multiply-add as console/generator.cpp, written
@@ -127,8 +159,8 @@ static RunPlan runPlan(const char *enemies, const char *players, int64_t matches
     addContenders(players, PlayerSide, &plan.players, &error);
     plan.seed = 1767225600u;
     plan.matches = matches;
-    plan.rounds = ROUND_COUNT;
-    plan.games = GAMES_PER_ROUND;
+    plan.form.rounds = ROUND_COUNT;
+    plan.form.gamesPerRound = GAMES_PER_ROUND;
     plan.jobs = jobs;
     return plan;
 }
@@ -212,11 +244,12 @@ static void programAttempts(benchmark::State &state)
     Seat seat(&players[0], ProgramLimits{});
     const Strategy enemy = {EnemyRandom, nullptr, 0, nullptr};
     const Strategy player = seat.strategy();
+    const MatchForm form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
     RoundResult rounds[ROUND_COUNT];
     uint32_t second = 1767225600u;
     int64_t attempts = 0;
     for (auto _ : state) {
-        if (playFieldMatch(second++, &enemy, &player, ROUND_COUNT, GAMES_PER_ROUND, rounds) != 0) {
+        if (playFieldMatch(second++, &enemy, &player, &form, rounds) != 0) {
             state.SkipWithError(("the example failed: " + seat.failure()).c_str());
             break;
         }

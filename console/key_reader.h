@@ -9,15 +9,19 @@
 // exit, SIGINT, SIGTERM, SIGHUP and SIGQUIT included; otherwise they are
 // read from standard input as plain characters. Stopped (Ctrl+Z), the
 // program gives the terminal back first; continued (fg), it takes it
-// again and redraws the prompt.
+// again and redraws the prompt. At a terminal a change of its size ends the
+// wait too (on POSIX once the size has stopped changing), so that what is
+// on the screen can be wrapped again to the new width.
 
 const int KEY_END = -1;  // the input ended, or the terminal went away
 const int KEY_OTHER = -2;  // an arrow, a function key, a character beyond ASCII
 const int KEY_ESCAPE = 0x1B;  // Esc alone
+const int KEY_RESIZE = -3;  // no key: the terminal's size changed
 
 // Returns whether the keys come from a terminal.
 bool startKeys();
-// The next key: an ASCII byte (KEY_ESCAPE for Esc), KEY_OTHER, or KEY_END.
+// The next key: an ASCII byte (KEY_ESCAPE for Esc), KEY_OTHER, KEY_RESIZE or
+// KEY_END.
 int nextKey();
 void stopKeys();
 // The bytes written on a line of their own when the program is continued

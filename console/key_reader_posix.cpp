@@ -1,6 +1,7 @@
 #include "console/key_reader.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
@@ -13,6 +14,9 @@
 // within this gap, and is taken with it.
 static const int KEY_TAIL_GAP_MS = 50;
 static const int KEY_MAX_BYTES = 32;
+// A resize is told once no other has come for this long: a window dragged
+// to a new size sends many.
+static const int RESIZE_SETTLE_MS = 100;
 
 static const int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 static const int FATAL_SIGNAL_COUNT = sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0];
@@ -23,6 +27,10 @@ static struct termios keySettings;
 static struct sigaction savedActions[FATAL_SIGNAL_COUNT];
 static struct sigaction savedStop;
 static struct sigaction savedContinue;
+static struct sigaction savedResize;
+// The resize handler writes a byte here, so that the wait for a key, which
+// watches both, cannot miss one between a check and the wait.
+static int resizePipe[2] = {-1, -1};
 static char promptText[1024];
 // 0 while the prompt is being changed, so that a handler never writes half.
 static volatile sig_atomic_t promptLength = 0;
@@ -92,6 +100,47 @@ static void catchStop(int signalNumber)
     errno = savedErrno;
 }
 
+static void noteResize(int)
+{
+    const int savedErrno = errno;
+    const char byte = 0;
+    if (write(resizePipe[1], &byte, 1) < 0) {
+        // Full: a resize is waiting to be told already.
+    }
+    errno = savedErrno;
+}
+
+static bool openResizePipe()
+{
+    if (pipe(resizePipe) != 0)
+        return false;
+    for (const int end : resizePipe) {
+        // Not passed on to a strategy program, and never blocking the handler.
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
+
+static void closeResizePipe()
+{
+    for (int &end : resizePipe) {
+        if (end >= 0)
+            close(end);
+        end = -1;
+    }
+}
+
+// Empties the pipe; whether a resize was in it.
+static bool drainResizes()
+{
+    bool any = false;
+    char bytes[64];
+    while (read(resizePipe[0], bytes, sizeof bytes) > 0)
+        any = true;
+    return any;
+}
+
 void setKeyPrompt(const char *bytes, size_t length)
 {
     promptLength = 0;
@@ -130,6 +179,12 @@ bool startKeys()
             sigaction(SIGTSTP, &action, nullptr);
         action.sa_handler = takeTerminalBack;
         sigaction(SIGCONT, &action, &savedContinue);
+        if (openResizePipe()) {
+            // SA_RESTART: the program's other reads and writes go on as ever.
+            action.sa_handler = noteResize;
+            action.sa_flags = SA_RESTART;
+            sigaction(SIGWINCH, &action, &savedResize);
+        }
     }
     return raw;
 }
@@ -143,6 +198,10 @@ void stopKeys()
     releaseSignals(FATAL_SIGNALS, FATAL_SIGNAL_COUNT, savedActions);
     sigaction(SIGTSTP, &savedStop, nullptr);
     sigaction(SIGCONT, &savedContinue, nullptr);
+    if (resizePipe[0] >= 0) {
+        sigaction(SIGWINCH, &savedResize, nullptr);
+        closeResizePipe();
+    }
 }
 
 static int readByte()
@@ -169,8 +228,36 @@ static bool byteFollowsSoon()
     }
 }
 
+// Waits for a byte of input or a resize: true for the byte, false for the
+// resize, told once the size has settled (or a key comes meanwhile).
+static bool waitForByteOrResize()
+{
+    if (resizePipe[0] < 0)
+        return true;
+    for (;;) {
+        struct pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+        const int count = poll(ready, 2, -1);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || ready[0].revents != 0)
+            return true;  // the read tells what there is, the end included
+        if (!drainResizes())
+            continue;
+        for (;;) {
+            struct pollfd settling[2] = {{STDIN_FILENO, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+            const int more = poll(settling, 2, RESIZE_SETTLE_MS);
+            if (more < 0 && errno == EINTR)
+                continue;
+            if (more <= 0 || settling[0].revents != 0 || !drainResizes())
+                return false;
+        }
+    }
+}
+
 int nextKey()
 {
+    if (raw && !waitForByteOrResize())
+        return KEY_RESIZE;
     const int first = readByte();
     if (first == KEY_END || (first != KEY_ESCAPE && first < 0x80))
         return first;

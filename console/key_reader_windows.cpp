@@ -24,8 +24,9 @@ bool startKeys()
         return false;
     SetConsoleCtrlHandler(restoreAndPassOn, TRUE);
     // No echo and no line editing: each key as it is pressed. Processed
-    // input stays, so that Ctrl+C is still an interrupt.
-    SetConsoleMode(input, ENABLE_PROCESSED_INPUT);
+    // input stays, so that Ctrl+C is still an interrupt. Window input tells
+    // of a change of the buffer's size.
+    SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
     FlushConsoleInputBuffer(input);
     return true;
 }
@@ -47,6 +48,8 @@ int nextKey()
             DWORD count = 0;
             if (!ReadConsoleInputW(input, &record, 1, &count) || count == 0)
                 return KEY_END;
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+                return KEY_RESIZE;
             if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
                 continue;
             const WCHAR character = record.Event.KeyEvent.uChar.UnicodeChar;

@@ -9,5 +9,7 @@ bool streamIsTerminal(FILE *stream);
 // The width in columns of the terminal that `stream` writes to; 0 when it
 // is not a terminal or does not say.
 int terminalColumns(FILE *stream);
+// Its height in rows, likewise.
+int terminalRows(FILE *stream);
 
 #endif

@@ -16,15 +16,16 @@ struct RoundResult {
     int32_t enemyHands[HAND_COUNT];
 };
 
-// Plays the match that starts with the generator seeded at clock second
-// `second` and the shuffled enemy's deck as a fresh process has it, and
-// stores each round's result. For an enemy type against the random player
-// at 10 rounds of 30 games, this is the match janken plays when started at
-// that second, to the last generator value.
+// Plays the match of `form` that starts with the generator seeded at clock
+// second `second` and the shuffled enemy's deck as a fresh process has it,
+// and stores each round's result (a fixed-throw form's one round). For an
+// enemy type against the random player at 10 rounds of 30 decisive games,
+// this is the match janken plays when started at that second, to the last
+// generator value.
 //
 // Returns 0, or, when an external side failed, the attempt of the match
 // (from 1) at which it did; the match ends there, its results incomplete.
-int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, int32_t rounds,
-                    int32_t gamesPerRound, RoundResult *results);
+int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, const MatchForm *form,
+                       RoundResult *results);
 
 #endif

@@ -3,14 +3,11 @@
 
 #include <stdint.h>
 
+#include "match/match_form.h"
 #include "match/match_record.h"
 #include "player/strategy.h"
 
 // What the referee keeps of a field match while it plays it.
-
-// A game that is still drawn after this many attempts ends undecided, so
-// that two strategies that meet each other's hand for ever cannot hang.
-const int32_t MAX_ATTEMPTS_PER_GAME = 1000;
 
 // A match between any enemy and any player of the field.
 struct FieldMatch {
@@ -24,6 +21,8 @@ struct FieldMatch {
     StrategyState enemyState;
     StrategyState playerState;
     int32_t undecidedGames;  // of the round
+    int32_t drawCap;  // the form's
+    bool fixedThrows;  // a round is its throws, drawn ones included, not its decided games
     bool hasExternal;  // either side is StrategyExternal
     bool forfeited;  // an external side failed, and the match ended there
 };

@@ -31,25 +31,27 @@ static const uint32_t ENEMY_WINS_BITS = (1u << (HAND_COUNT * Rock + Paper)) |
                                         (1u << (HAND_COUNT * Paper + Scissors));
 
 // The one referee of every match: plays `games` games in a row, each ended
-// by a decisive attempt or, after MAX_ATTEMPTS_PER_GAME draws, undecided.
-// `enemyType` is a constant at each call below, the enemy's type or 0 for
-// a field strategy. `external` is a constant too: whether either side is
+// by a decisive attempt or, after the form's draw cap, undecided; or, with
+// `fixedThrows`, `games` attempts, drawn ones included. `enemyType` is a
+// constant at each call below, the enemy's type or 0 for a field strategy.
+// `external` and `fixedThrows` are constants too: whether either side is
 // played outside the engine, which may fail and end the match at any
-// attempt. janken's own games pass no field: the player is then
-// the random one, and the compiler drops everything the field needs.
+// attempt, and the form. janken's own games pass no field: the player is
+// then the random one, and the compiler drops everything the field needs.
 //
 // The loop runs over attempts, not games, and an attempt adds to the counts
 // without a branch: whether it is decisive, and who wins, are coin flips
 // that no branch predictor can guess, and a loop whose exit hung on them
 // would be mispredicted about once a game.
 static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *field, int32_t games,
-                                              int32_t enemyType, bool external)
+                                              int32_t enemyType, bool external, bool fixedThrows)
 {
     // The balanced enemy's quota counts decisive games only; were its drawn
     // attempts counted too, all three hands could reach the quota within a
     // round and it would find no hand to play.
     const int32_t countsDrawnHands = enemyType != EnemyBalanced;
 
+    const int32_t drawCap = field != nullptr ? field->drawCap : MAX_ATTEMPTS_PER_GAME;
     int32_t gamesEnded = 0;
     int32_t drawsInARow = 0;
     while (gamesEnded < games) {
@@ -84,12 +86,16 @@ static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *fi
         const int32_t enemyWon = (ENEMY_WINS_BITS >> (HAND_COUNT * player + enemy)) & 1u;
         match->enemyWins += enemyWon;
         match->playerWins += decisive - enemyWon;
+        if (fixedThrows) {
+            gamesEnded += 1;
+            continue;
+        }
         gamesEnded += decisive;
         // Back to 0 on a decisive attempt: a mask, where a conditional
         // could be compiled to one more unguessable branch.
         drawsInARow = (drawsInARow + 1) & (decisive - 1);
         // Never reached against the random player, whose draws end soon.
-        if (drawsInARow == MAX_ATTEMPTS_PER_GAME) {
+        if (drawsInARow == drawCap) {
             if (field != nullptr)
                 field->undecidedGames += 1;
             gamesEnded += 1;
@@ -99,37 +105,46 @@ static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *fi
 }
 
 // One copy of the loop for each enemy type, chosen once for all the games.
-static ALWAYS_INLINE void refereeGames(MatchRecord *match, FieldMatch *field, int32_t games)
+static ALWAYS_INLINE void refereeGamesOfForm(MatchRecord *match, FieldMatch *field, int32_t games, bool fixedThrows)
 {
     const bool enemyIsType = field == nullptr || isEnemyType(field->enemy.kind);
     // A program's answers cost far more than the choice of the type does.
     if (field != nullptr && field->hasExternal) {
-        refereeGamesAgainst(match, field, games, enemyIsType ? match->enemyType : 0, true);
+        refereeGamesAgainst(match, field, games, enemyIsType ? match->enemyType : 0, true, fixedThrows);
         return;
     }
     switch (enemyIsType ? match->enemyType : 0) {
     case EnemyRandom:
-        refereeGamesAgainst(match, field, games, EnemyRandom, false);
+        refereeGamesAgainst(match, field, games, EnemyRandom, false, fixedThrows);
         return;
     case EnemyCounterFavourite:
-        refereeGamesAgainst(match, field, games, EnemyCounterFavourite, false);
+        refereeGamesAgainst(match, field, games, EnemyCounterFavourite, false, fixedThrows);
         return;
     case EnemyBalanced:
-        refereeGamesAgainst(match, field, games, EnemyBalanced, false);
+        refereeGamesAgainst(match, field, games, EnemyBalanced, false, fixedThrows);
         return;
     case EnemyShuffled:
-        refereeGamesAgainst(match, field, games, EnemyShuffled, false);
+        refereeGamesAgainst(match, field, games, EnemyShuffled, false, fixedThrows);
         return;
     case EnemyLeastTwo:
-        refereeGamesAgainst(match, field, games, EnemyLeastTwo, false);
+        refereeGamesAgainst(match, field, games, EnemyLeastTwo, false, fixedThrows);
         return;
     default:
         if (field == nullptr)
             refereeGamesWithoutEnemy(match, games);
         else
-            refereeGamesAgainst(match, field, games, 0, false);
+            refereeGamesAgainst(match, field, games, 0, false, fixedThrows);
         return;
     }
+}
+
+// And a copy of those for each kind of form; janken's games are decisive.
+static ALWAYS_INLINE void refereeGames(MatchRecord *match, FieldMatch *field, int32_t games)
+{
+    if (field != nullptr && field->fixedThrows)
+        refereeGamesOfForm(match, field, games, true);
+    else
+        refereeGamesOfForm(match, field, games, false);
 }
 
 #endif

@@ -5,14 +5,17 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "command_line/form.h"
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/key_reader.h"
 #include "console/standard_streams.h"
+#include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "field/seat.h"
 #include "match/field_match.h"
@@ -31,23 +34,74 @@ static bool isEnemyTypeKind(int32_t kind)
     return kind >= EnemyRandom && kind <= EnemyLeastTwo;
 }
 
+static const char MENU_TITLE[] = "Choose your enemy (this key only picks it; the hands come after):\n";
+
+// The menu's entries in as many columns as it takes to keep the title on a
+// terminal of `rows` (0: not known, one column), down each column first.
+static std::vector<std::string> menuLines(const std::vector<std::string> &entries, int columns, int rows)
+{
+    int titleLines = 0;
+    for (const char c : wrappedText(MENU_TITLE, columns))
+        titleLines += c == '\n';
+    size_t widest = 0;
+    for (const std::string &entry : entries)
+        widest = std::max(widest, static_cast<size_t>(textColumns(entry)));
+    const size_t gap = 2;
+    const size_t fitting = std::max<size_t>(1, (static_cast<size_t>(columns) + gap) / (widest + gap));
+    size_t across = 1;
+    // The title, the entries and the prompt's line.
+    while (rows > 0 && across < fitting &&
+           titleLines + static_cast<int>((entries.size() + across - 1) / across) + 1 > rows)
+        ++across;
+    const size_t down = (entries.size() + across - 1) / across;
+    std::vector<std::string> lines(down);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string &line = lines[i % down];
+        // Padded out to where its column starts.
+        const size_t start = i / down * (widest + gap);
+        const size_t used = static_cast<size_t>(textColumns(line));
+        if (used < start)
+            line += std::string(start - used, ' ');
+        line += entries[i];
+    }
+    return lines;
+}
+
+static void drawMenu(Screen *screen, const std::vector<std::string> &entries)
+{
+    screen->write(MENU_TITLE);
+    const int rows = screen->file() != nullptr && streamIsTerminal(screen->file()) ? terminalRows(screen->file()) : 0;
+    for (const std::string &line : menuLines(entries, screen->columns(), rows))
+        screen->print("%s\n", line.c_str());
+}
+
 static bool chooseEnemy(Screen *screen, std::vector<Contender> *chosen)
 {
     const std::vector<Contender> all = allContenders(EnemySide);
-    screen->print("Choose your enemy (this key only picks it; the hands come after):\n");
+    std::vector<std::string> entries;
     size_t letters = 0;
     for (const Contender &contender : all) {
+        char key[8];
         if (isEnemyTypeKind(contender.kind))
-            screen->print("  %d  %s\n", contender.kind, contender.name.c_str());
+            snprintf(key, sizeof key, "%d", static_cast<int>(contender.kind));
         else
-            screen->print("  %c  %s\n", MENU_LETTERS[letters++], contender.name.c_str());
+            snprintf(key, sizeof key, "%c", MENU_LETTERS[letters++]);
+        entries.push_back(std::string("  ") + key + "  " + contender.name);
     }
+    drawMenu(screen, entries);
     for (;;) {
         static const char KEY_PROMPT[] = "Key (q to leave): ";
         setKeyPrompt(KEY_PROMPT, sizeof KEY_PROMPT - 1);
         screen->write(KEY_PROMPT);
         screen->flush();
         const int key = nextKey();
+        if (key == KEY_RESIZE) {
+            // The whole menu again, laid out for the new size.
+            screen->endLine();
+            screen->refreshColumns();
+            drawMenu(screen, entries);
+            continue;
+        }
         if (key == KEY_END || key == 'q' || key == 'Q' || key == KEY_ESCAPE) {
             screen->endLine();
             return false;
@@ -66,11 +120,6 @@ static bool chooseEnemy(Screen *screen, std::vector<Contender> *chosen)
         }
         screen->print("\nThat key picks no enemy: 1 to 5, or a letter of the list.\n");
     }
-}
-
-static std::string plural(int64_t count, const char *noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 // 0, or 1 when standard output could not be written, which it says.
@@ -108,6 +157,7 @@ static int run(int argc, char **argv)
     }
 
     Screen screen(stdout, screenColumns(stdout));
+    screen.followTerminalWidth();
     // A strategy program of the enemy's ends with the session, however it
     // ends; an interruption says so on a line of its own.
     watchInterrupts();
@@ -119,7 +169,7 @@ static int run(int argc, char **argv)
     }
     const Contender &enemy = options.enemy[0];
     const SessionCommands commands = {options.secondGiven ? options.second : clockSeconds(), enemyWord(enemy),
-                                      options.rounds, options.games};
+                                      options.form};
     std::unique_ptr<SessionRecord> record;
     if (!options.recordPath.empty()) {
         record.reset(SessionRecord::open(options.recordPath, commands, enemy.label()));
@@ -137,17 +187,15 @@ static int run(int argc, char **argv)
         setInterruptWords("interrupted; no record was kept (--record FILE keeps one).");
     }
 
-    screen.print("Enemy %s, clock second %lu, %s of %s.\nThis match again:\n", enemy.label().c_str(),
-                 static_cast<unsigned long>(commands.second), plural(options.rounds, "round").c_str(),
-                 plural(options.games, "game").c_str());
+    screen.print("Enemy %s, clock second %lu, %s.\nThis match again:\n", enemy.label().c_str(),
+                 static_cast<unsigned long>(commands.second), commands.matchWords().c_str());
     screen.command(commands.playAgain());
     Seat seat(&enemy, ProgramLimits{});
     const Strategy enemyStrategy = seat.strategy();
     Person person(&screen, record.get(), &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};
-    std::vector<RoundResult> rounds(static_cast<size_t>(options.rounds));
-    const int32_t failedAt =
-        playFieldMatch(commands.second, &enemyStrategy, &player, options.rounds, options.games, rounds.data());
+    std::vector<RoundResult> rounds(static_cast<size_t>(options.form.rounds));
+    const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &options.form, rounds.data());
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
     const bool enemyFailedAtStart = !enemyFailure.empty() && seat.failedAtStart();
@@ -167,8 +215,10 @@ static int run(int argc, char **argv)
                                    : "janken-play: the input ended before the session did; it ends here.\n");
     if (!enemyFinished)
         fprintf(stderr, "janken-play: the enemy %s did not exit after quit, and was killed.\n", enemy.label().c_str());
-    const SessionTotals totals = {person.roundsPlayed(), person.enemyWins(), person.personWins(),
-                                  person.undecidedGames(), person.roundSums()};
+    const SessionTotals totals = {person.roundsPlayed(),  person.enemyWins(),
+                                  person.personWins(),    person.undecidedGames(),
+                                  person.roundSums(),     hasFixedThrows(&options.form),
+                                  throwsOf(&options.form)};
     printSummary(&screen, &totals, &person.habits());
     screen.print("This match (clock second %lu) again:\n", static_cast<unsigned long>(commands.second));
     screen.command(commands.playAgain());
@@ -186,7 +236,8 @@ static int run(int argc, char **argv)
         } else {
             screen.print("Your hands are in %s. How every enemy would have done against them:\n",
                          options.recordPath.c_str());
-            screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath));
+            screen.command("janken-stats --enemy all --player " + recordWord(options.recordPath) +
+                           (hasFixedThrows(&options.form) ? matchFormOptions(&options.form) : ""));
         }
     }
     if (!screen.flush()) {

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include "command_line/count.h"
+#include "command_line/form.h"
 #include "match/match_record.h"
 #include "match/match_seconds.h"
 
@@ -21,8 +22,14 @@ const char PLAY_USAGE[] =
     "                     enemy's choices depend only on your hands\n"
     "  -s, --seed=S       play the match that janken-stats --seed S plays as its\n"
     "                     match 0\n"
-    "      --rounds=N     rounds, 1 to 100 (default: 10)\n"
+    "      --form=FORM    decisive, rounds of games in which a draw is played\n"
+    "                     again (the default); throws:N, N throws (1 to\n"
+    "                     100000, default 1000), a draw one of them; kaggle,\n"
+    "                     1000 throws, a match won by 20 or more a win\n"
+    "      --rounds=N     rounds of a decisive match, 1 to 100 (default: 10)\n"
     "      --games=N      games a round, 1 to 100 (default: 30)\n"
+    "      --draw-cap=N   a game still drawn after N attempts, 1 to 1000, ends\n"
+    "                     undecided (default: 1000)\n"
     "      --record=FILE  write your hands to FILE as you play them, for\n"
     "                     janken-stats --player recorded:FILE; its header holds\n"
     "                     the command that replays them, with FILE's absolute\n"
@@ -74,7 +81,7 @@ static bool parseEnemy(const char *name, std::vector<Contender> *enemy, std::str
     return false;
 }
 
-enum LongOnly { OptionRounds = 256, OptionGames, OptionRecord, OptionExplain };
+enum LongOnly { OptionRounds = 256, OptionGames, OptionRecord, OptionExplain, OptionForm, OptionDrawCap };
 
 static const struct option LONG_OPTIONS[] = {
     {"enemy", required_argument, nullptr, 'e'},
@@ -82,6 +89,8 @@ static const struct option LONG_OPTIONS[] = {
     {"replay", required_argument, nullptr, 'r'},
     {"rounds", required_argument, nullptr, OptionRounds},
     {"games", required_argument, nullptr, OptionGames},
+    {"form", required_argument, nullptr, OptionForm},
+    {"draw-cap", required_argument, nullptr, OptionDrawCap},
     {"record", required_argument, nullptr, OptionRecord},
     {"explain", no_argument, nullptr, OptionExplain},
     {"help", no_argument, nullptr, 'h'},
@@ -92,8 +101,9 @@ static const struct option LONG_OPTIONS[] = {
 PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::string *error)
 {
     *options = PlayOptions{};
-    options->rounds = ROUND_COUNT;
-    options->games = GAMES_PER_ROUND;
+    options->form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
+    MatchForm decisive = options->form;
+    const char *decisiveOption = nullptr;  // the first that a fixed-throw form refuses
     opterr = 0;
     optind = 0;
     int given = 0;  // 's' or 'r' once one has named the match
@@ -134,7 +144,24 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
                          "' is not a count from 1 to 100";
                 return PlayError;
             }
-            (option == OptionRounds ? options->rounds : options->games) = static_cast<int32_t>(value);
+            (option == OptionRounds ? decisive.rounds : decisive.gamesPerRound) = static_cast<int32_t>(value);
+            decisiveOption = decisiveOption != nullptr     ? decisiveOption
+                             : option == OptionRounds ? "--rounds"
+                                                      : "--games";
+            break;
+        case OptionDrawCap:
+            if (!parseCount(optarg, 1, MAX_ATTEMPTS_PER_GAME, &value)) {
+                *error = "--draw-cap: '" + std::string(optarg) + "' is not a count of attempts from 1 to 1000";
+                return PlayError;
+            }
+            decisive.drawCap = static_cast<int32_t>(value);
+            decisiveOption = decisiveOption != nullptr ? decisiveOption : "--draw-cap";
+            break;
+        case OptionForm:
+            if (!parseMatchForm(optarg, &options->form)) {
+                *error = "--form: '" + std::string(optarg) + "' is not decisive, throws, throws:N (1 to 100000) or kaggle";
+                return PlayError;
+            }
             break;
         case OptionRecord:
             if (*optarg == '\0') {
@@ -160,6 +187,13 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
     }
     if (optind < argc) {
         *error = "'" + std::string(argv[optind]) + "': no arguments are taken, only options";
+        return PlayError;
+    }
+    if (options->form.kind == FormDecisive) {
+        options->form = decisive;
+    } else if (decisiveOption != nullptr) {
+        *error = std::string(decisiveOption) + ": counts the decisive form's games, so --form " +
+                 matchFormName(&options->form) + " does not take it";
         return PlayError;
     }
     return PlayRun;

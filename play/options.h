@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "field/contender.h"
+#include "match/match_form.h"
 
 struct PlayOptions {
     std::vector<Contender> enemy;  // empty until given: the menu asks
@@ -14,8 +15,8 @@ struct PlayOptions {
     // from --seed S as janken-stats plays match 0 of seed S.
     bool secondGiven;
     uint32_t second;
-    int32_t rounds;
-    int32_t games;
+    // The match's form; a decisive form's rounds, games and draw cap.
+    MatchForm form;
     std::string recordPath;
     bool explain;
 };

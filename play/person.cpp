@@ -18,8 +18,8 @@ Person::Person(Screen *screen, SessionRecord *record, const Strategy *enemy, boo
     if (explain_ && (enemy_->kind == StrategyMeta || enemy_->kind == StrategyEnsemble))
         learnt_.reset(new StrategyState);
     side_.context = this;
-    side_.startMatch = [](void *context, uint32_t, int32_t rounds, int32_t games) {
-        return personOf(context)->startMatch(rounds, games);
+    side_.startMatch = [](void *context, uint32_t, const MatchForm *form) {
+        return personOf(context)->startMatch(form);
     };
     side_.startRound = [](void *context, int32_t round) { return personOf(context)->startRound(round); };
     side_.chooseHand = [](void *context) { return personOf(context)->chooseHand(); };
@@ -42,9 +42,11 @@ Hand handOfKey(int key)
     }
 }
 
-bool Person::startMatch(int32_t rounds, int32_t gamesPerRound)
+bool Person::startMatch(const MatchForm *form)
 {
-    (void)rounds;
+    const int32_t gamesPerRound = form->gamesPerRound;
+    drawCap_ = form->drawCap;
+    formKind_ = form->kind;
     round_.gamesPerRound = gamesPerRound;
     round_.enemyType = isEnemyType(enemy_->kind) ? enemy_->kind : 0;
     clearMatchHistory(&history_);
@@ -62,7 +64,10 @@ bool Person::startRound(int32_t round)
     clearTallies(&round_);
     if (learnt_)
         startStrategyRound(enemy_, learnt_.get(), &history_.enemy, &history_.player, history_.attempts);
-    screen_->print("\nRound %d\n", round);
+    if (formKind_ == FormDecisive)
+        screen_->print("\nRound %d\n", round);
+    else
+        screen_->print("\n");
     return true;
 }
 
@@ -77,9 +82,15 @@ MatchSums Person::roundSums() const
 
 void Person::prompt()
 {
-    char text[128];
-    snprintf(text, sizeof text, "Round %d, game %d of %d: r rock, s scissors, p paper; q stops: ", roundNumber_,
-             gamesEnded_ + 1, round_.gamesPerRound);
+    char text[160];
+    // The round's score so far, as its closing line gives it.
+    if (formKind_ == FormDecisive)
+        snprintf(text, sizeof text,
+                 "Round %d, game %d of %d, enemy %d you %d: r rock, s scissors, p paper; q stops: ", roundNumber_,
+                 gamesEnded_ + 1, round_.gamesPerRound, round_.enemyWins, round_.playerWins);
+    else
+        snprintf(text, sizeof text, "Throw %d of %d, enemy %d you %d: r rock, s scissors, p paper; q stops: ",
+                 gamesEnded_ + 1, round_.gamesPerRound, round_.enemyWins, round_.playerWins);
     screen_->endLine();
     // Drawn again as it was if the program is stopped and continued.
     const std::string drawn = wrappedText(text, screen_->columns());
@@ -93,6 +104,12 @@ Hand Person::chooseHand()
     prompt();
     for (;;) {
         const int key = nextKey();
+        if (key == KEY_RESIZE) {
+            // Drawn again below, wrapped to the new width.
+            if (screen_->refreshColumns())
+                prompt();
+            continue;
+        }
         if (key == KEY_END) {
             screen_->endLine();
             end_ = EndInputEnded;
@@ -126,8 +143,11 @@ bool Person::showAttempt(Hand own, Hand other)
 {
     const bool decisive = own != other;
     const bool personWon = decisive && beatenHand(own) == other;
+    const bool fixed = formKind_ != FormDecisive;
     screen_->print("\nYou: %s   Enemy: %s   %s\n", handNames(own), handNames(other),
-            !decisive ? "A draw: again." : personWon ? "You win this game." : "The enemy wins this game.");
+                   !decisive ? (fixed ? "A draw." : "A draw: again.")
+                   : personWon ? (fixed ? "You win this throw." : "You win this game.")
+                               : (fixed ? "The enemy wins this throw." : "The enemy wins this game."));
     if (learnt_) {
         // Its choice for this attempt, from the same history as the enemy's
         // own: it takes no generator value.
@@ -157,8 +177,10 @@ bool Person::showAttempt(Hand own, Hand other)
         }
         gamesEnded_ += 1;
         drawsInARow_ = 0;
-    } else if (++drawsInARow_ == MAX_ATTEMPTS_PER_GAME) {
-        screen_->print("A thousand draws in a row: the game ends undecided.\n");
+    } else if (fixed) {
+        gamesEnded_ += 1;
+    } else if (++drawsInARow_ == drawCap_) {
+        screen_->print("%d draws in a row: the game ends undecided.\n", drawCap_);
         undecided_ += 1;
         gamesEnded_ += 1;
         drawsInARow_ = 0;
@@ -168,8 +190,19 @@ bool Person::showAttempt(Hand own, Hand other)
         attemptsOfRound_ = 0;
         if (round_.enemyWins + round_.playerWins > 0)
             addMatchSums(&fullRoundSums_, round_.enemyWins, round_.enemyWins + round_.playerWins);
-        screen_->print("Round %d: the enemy won %d game%s, you won %d.\n", roundNumber_, round_.enemyWins,
-                       round_.enemyWins == 1 ? "" : "s", round_.playerWins);
+        if (!fixed) {
+            screen_->print("Round %d: the enemy won %d game%s, you won %d.\n", roundNumber_, round_.enemyWins,
+                           round_.enemyWins == 1 ? "" : "s", round_.playerWins);
+        } else {
+            const int32_t margin = round_.enemyWins - round_.playerWins;
+            const char *kaggle = formKind_ != FormKaggle ? ""
+                                 : margin >= KAGGLE_WIN_MARGIN  ? ": the enemy wins the match, by 20 or more"
+                                 : margin <= -KAGGLE_WIN_MARGIN ? ": you win the match, by 20 or more"
+                                                                : ": a tie, neither won by 20";
+            screen_->print("The match: the enemy won %d throw%s, you won %d, %d drawn; its score %+d%s.\n",
+                           round_.enemyWins, round_.enemyWins == 1 ? "" : "s", round_.playerWins,
+                           round_.gamesPerRound - round_.enemyWins - round_.playerWins, margin, kaggle);
+        }
     }
     if (record_ != nullptr)
         record_->standing(roundsPlayed_, attemptsOfRound_);

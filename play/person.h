@@ -32,11 +32,13 @@ public:
     int64_t personWins() const { return personWins_; }
     int64_t undecidedGames() const { return undecided_; }
     int32_t roundsPlayed() const { return roundsPlayed_; }
+    // Of a fixed-throw match: the throws played, and the enemy's draws.
+    int32_t throwsPlayed() const { return static_cast<int32_t>(habits_.attempts); }
     // Each round with a decided game as one unit, the one cut short too.
     MatchSums roundSums() const;
 
 private:
-    bool startMatch(int32_t rounds, int32_t gamesPerRound);
+    bool startMatch(const MatchForm *form);
     bool startRound(int32_t round);
     Hand chooseHand();
     bool showAttempt(Hand own, Hand other);
@@ -60,6 +62,9 @@ private:
     int32_t roundNumber_ = 0;
     int32_t gamesEnded_ = 0;  // of the round
     int32_t drawsInARow_ = 0;
+    int32_t drawCap_ = MAX_ATTEMPTS_PER_GAME;
+    // A match of fixed throws, one round of them, rather than of games.
+    int32_t formKind_ = FormDecisive;
     int64_t enemyWins_ = 0;
     int64_t personWins_ = 0;
     int64_t undecided_ = 0;

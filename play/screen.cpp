@@ -2,6 +2,7 @@
 
 #include <stdarg.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "console/shell_word.h"
@@ -46,6 +47,30 @@ void Screen::emit(const std::string &bytes, int width)
     column_ += width;
 }
 
+void Screen::followTerminalWidth()
+{
+    followsTerminal_ = out_ != nullptr && streamIsTerminal(out_);
+    refreshColumns();
+}
+
+bool Screen::refreshColumns()
+{
+    if (!followsTerminal_)
+        return false;
+    const int columns = std::max(8, screenColumns(out_));
+    const bool changed = columns != columns_;
+    columns_ = columns;
+    return changed;
+}
+
+void Screen::newLine()
+{
+    put("\n");
+    column_ = 0;
+    if (followsTerminal_)
+        refreshColumns();
+}
+
 void Screen::emitWord()
 {
     if (word_.empty())
@@ -53,8 +78,7 @@ void Screen::emitWord()
     int width = textColumns(word_);
     const int indent = static_cast<int>(indent_.size());
     if (lineStarted_ && column_ + textColumns(spaces_) + width > columns_) {
-        put("\n");
-        column_ = 0;
+        newLine();
         emit(indent_, indent);
     } else {
         emit(spaces_, textColumns(spaces_));
@@ -81,8 +105,7 @@ void Screen::emitWord()
         } else if (column_ <= indent) {
             break;  // not even one character fits after the indent
         }
-        put("\n");
-        column_ = 0;
+        newLine();
         emit(indent_, indent);
     }
     emit(word_, width);
@@ -96,8 +119,7 @@ void Screen::write(const std::string &text)
         if (c == '\n') {
             emitWord();
             spaces_.clear();
-            put("\n");
-            column_ = 0;
+            newLine();
             lineStarted_ = false;
             indent_.clear();
         } else if (c == ' ') {
@@ -146,8 +168,7 @@ void Screen::endLine()
     emitWord();
     spaces_.clear();
     if (column_ > 0 || lineStarted_) {
-        put("\n");
-        column_ = 0;
+        newLine();
         lineStarted_ = false;
         indent_.clear();
     }
@@ -202,7 +223,7 @@ void Screen::command(const std::string &line)
         put(words[i]);
         column += width;
     }
-    put("\n");
+    newLine();
     if (out_ != nullptr)
         fflush(out_);
 }

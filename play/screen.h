@@ -6,7 +6,9 @@
 #include <string>
 
 // The person's screen: text wrapped at word boundaries to a width, each
-// line's leading spaces repeated on the lines it wraps onto.
+// line's leading spaces repeated on the lines it wraps onto. Following a
+// terminal, the width is read again at each new line, so that a resized
+// terminal gets lines of its new width.
 class Screen {
 public:
     Screen(FILE *out, int columns) : out_(out), columns_(columns < 8 ? 8 : columns) {}
@@ -29,16 +31,23 @@ public:
     // Ends an open line and flushes: before a message on another stream.
     void endLine();
     int columns() const { return columns_; }
+    // Reads the width from the terminal written to at each new line, where
+    // the output is a terminal.
+    void followTerminalWidth();
+    // Reads it now; whether it changed.
+    bool refreshColumns();
     FILE *file() const { return out_; }
 
 private:
     void put(const std::string &bytes);
     void emitWord();
     void emit(const std::string &bytes, int width);
+    void newLine();
 
     FILE *out_ = nullptr;
     std::string *into_ = nullptr;
     int columns_;
+    bool followsTerminal_ = false;
     int column_ = 0;
     bool lineStarted_ = false;  // a word has been written on this line
     std::string indent_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "console/interrupt.h"
+#include "command_line/form.h"
 #include "console/shell_word.h"
 #include "match/match_record.h"
 
@@ -24,17 +25,27 @@ static std::string plural(int64_t count, const char *noun)
 std::string SessionCommands::playAgain() const
 {
     std::string command = "janken-play --replay " + std::to_string(second) + " --enemy " + enemyWord;
-    if (rounds != ROUND_COUNT)
-        command += " --rounds " + std::to_string(rounds);
-    if (games != GAMES_PER_ROUND)
-        command += " --games " + std::to_string(games);
-    return command;
+    if (form.kind == FormDecisive && form.rounds != ROUND_COUNT)
+        command += " --rounds " + std::to_string(form.rounds);
+    if (form.kind == FormDecisive && form.gamesPerRound != GAMES_PER_ROUND)
+        command += " --games " + std::to_string(form.gamesPerRound);
+    return command + matchFormOptions(&form);
 }
 
 std::string SessionCommands::replay(int32_t replayed, const std::string &record) const
 {
-    return "janken-stats --replay " + std::to_string(second) + " --enemy " + enemyWord + " --rounds " +
-           std::to_string(replayed) + " --games " + std::to_string(games) + " --player " + record;
+    const std::string head = "janken-stats --replay " + std::to_string(second) + " --enemy " + enemyWord;
+    if (hasFixedThrows(&form))
+        return head + matchFormOptions(&form) + " --player " + record;
+    return head + " --rounds " + std::to_string(replayed) + " --games " + std::to_string(form.gamesPerRound) +
+           matchFormOptions(&form) + " --player " + record;
+}
+
+std::string SessionCommands::matchWords() const
+{
+    if (hasFixedThrows(&form))
+        return plural(throwsOf(&form), "throw") + (form.kind == FormKaggle ? " in Kaggle's form" : "");
+    return plural(form.rounds, "round") + " of " + plural(form.gamesPerRound, "game");
 }
 
 std::string enemyWord(const Contender &enemy)
@@ -62,12 +73,11 @@ SessionRecord *SessionRecord::open(const std::string &path, const SessionCommand
     if (utc != nullptr)
         strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", utc);
     fprintf(file,
-            "# janken-play record: enemy %s, clock second %lu, %s of %s, %s\n"
+            "# janken-play record: enemy %s, clock second %lu, %s, %s\n"
             "# replay (all of it, if played to the end; the last line says where it ended): %s\n"
             "# play the same match again: %s\n",
-            enemy.c_str(), static_cast<unsigned long>(commands.second), plural(commands.rounds, "round").c_str(),
-            plural(commands.games, "game").c_str(), date,
-            commands.replay(commands.rounds, record->recordWord_).c_str(), commands.playAgain().c_str());
+            enemy.c_str(), static_cast<unsigned long>(commands.second), commands.matchWords().c_str(), date,
+            commands.replay(commands.form.rounds, record->recordWord_).c_str(), commands.playAgain().c_str());
     record->noteFailure(fflush(file) != 0);
     record->standing(0, 0);
     return record;
@@ -99,6 +109,10 @@ void SessionRecord::noteFailure(bool failed)
 
 std::string SessionRecord::endLine(const char *how) const
 {
+    // A fixed-throw match cut short is no match of its form to replay.
+    if (hasFixedThrows(&commands_.form))
+        return std::string("# ended ") + how + " after " + plural(attemptsOfRound_, "throw") + " of " +
+               std::to_string(throwsOf(&commands_.form)) + "; no full match to replay.\n";
     std::string line = std::string("# ended ") + how + " after " + plural(fullRounds_, "full round") + " and " +
                        plural(attemptsOfRound_, "attempt") + " of round " + std::to_string(fullRounds_ + 1);
     if (fullRounds_ == 0)

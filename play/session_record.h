@@ -8,20 +8,22 @@
 
 #include "field/contender.h"
 #include "hand/hand.h"
+#include "match/match_form.h"
 
 // The commands a person pastes to play a session's match again or replay
 // its hands, each word quoted for the shell.
 struct SessionCommands {
     uint32_t second;
     std::string enemyWord;  // --enemy's value, quoted
-    int32_t rounds;
-    int32_t games;
+    MatchForm form;
 
     // janken-play at the same second and enemy.
     std::string playAgain() const;
     // janken-stats replaying `rounds` rounds of the hands in `recordWord`,
-    // a quoted recorded:FILE.
+    // a quoted recorded:FILE; a fixed-throw match is all its throws.
     std::string replay(int32_t rounds, const std::string &recordWord) const;
+    // "2 rounds of 3 games", "30 throws".
+    std::string matchWords() const;
 };
 
 // The enemy as --enemy names it for a command pasted anywhere: a recorded

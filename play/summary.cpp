@@ -27,8 +27,41 @@ static std::string repeats(const char *after, int64_t repeated, int64_t of)
            plural(of, "time") + " (" + share(repeated, of) + ").";
 }
 
+Interval sessionInterval(const SessionTotals *totals)
+{
+    // The t interval over the rounds reads how much they differ; a few
+    // rounds may by chance differ little or not at all (every one lost,
+    // say), and it narrows to nothing. So it is bounded by what the games
+    // themselves allow: the exact binomial interval of all of them as if
+    // each were independent. Games that hang together widen the truth
+    // beyond that, which the rounds show once there are enough of them;
+    // that they hang together less, a few rounds cannot show.
+    const Interval byRounds = matchInterval(&totals->rounds).interval;
+    const Interval byGames = clopperPearsonInterval(totals->enemyWins, totals->enemyWins + totals->personWins);
+    return {std::min(byRounds.low, byGames.low), std::max(byRounds.high, byGames.high)};
+}
+
+// A fixed-throw match, one unit: its score, and why it is not judged.
+static void printThrowSummary(Screen *out, const SessionTotals *totals, const Habits *habits)
+{
+    const int64_t decided = totals->enemyWins + totals->personWins;
+    out->print("\nSummary: %lld of %s: the enemy won %lld, you won %lld, %lld drawn; the enemy's score %+lld.\n",
+               static_cast<long long>(habits->attempts), plural(totals->throws, "throw").c_str(),
+               static_cast<long long>(totals->enemyWins), static_cast<long long>(totals->personWins),
+               static_cast<long long>(habits->attempts - decided),
+               static_cast<long long>(totals->enemyWins - totals->personWins));
+    out->print("One match is one unit, too few to judge whether either side is better: its throws are not "
+               "so many independent tries, as the enemy and you adapt to each other. The rounds of a decisive "
+               "match (without --form) are judged against each other.\n");
+}
+
 void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits)
 {
+    if (totals->fixedThrows) {
+        printThrowSummary(out, totals, habits);
+        printHabits(out, habits);
+        return;
+    }
     const int64_t games = totals->enemyWins + totals->personWins;
     out->print("\nSummary: %s, %s, %s.\n", plural(totals->roundsPlayed, "full round").c_str(),
                plural(games, "decided game").c_str(), plural(habits->attempts, "attempt").c_str());
@@ -42,25 +75,40 @@ void printSummary(Screen *out, const SessionTotals *totals, const Habits *habits
     // and you to it. The rounds are taken as the units instead.
     const int64_t units = totals->rounds.matches;
     // Counted as the first line counts rounds: a round cut short is not full.
-    const std::string counted = plural(units, "round") + " with a decided game" +
-                                (units > totals->roundsPlayed ? ", the last cut short" : "");
+    const bool cutShort = units > totals->roundsPlayed;
+    const char *why = "since the games of a round hang together as the enemy and you adapt";
     if (units < FEWEST_ROUNDS_JUDGED) {
-        out->print("Too few rounds to judge (%s): the interval takes each round as one unit (the games of a "
-                   "round hang together, as the enemy and you adapt) and needs %lld rounds or more.\n",
-                   counted.c_str(), static_cast<long long>(FEWEST_ROUNDS_JUDGED));
+        out->print("Too few rounds to judge: the interval takes rounds, not games, as its units, %s, and it "
+                   "needs %lld rounds; this session has %lld%s.\n",
+                   why, static_cast<long long>(FEWEST_ROUNDS_JUDGED), static_cast<long long>(units),
+                   cutShort ? ", cut short" : "");
     } else {
-        const MatchInterval figures = matchInterval(&totals->rounds);
-        const Verdict verdict = verdictOf(figures.interval, games);
-        out->print("95%% interval %.1f-%.1f%%, each of the %s one unit (the games of a round hang "
-                   "together, as the enemy and you adapt): %s.\n",
-                   100.0 * figures.interval.low, 100.0 * figures.interval.high, counted.c_str(),
+        const Interval interval = sessionInterval(totals);
+        const Interval byRounds = matchInterval(&totals->rounds).interval;
+        const Verdict verdict = verdictOf(interval, games);
+        const bool few = units < FEW_ROUNDS;
+        out->print("95%% interval %.1f-%.1f%%: %s.\n", 100.0 * interval.low, 100.0 * interval.high,
                    verdict == VerdictWins    ? "the enemy beats you"
                    : verdict == VerdictLoses ? "you beat the enemy"
+                   : few                     ? "no side is shown to be better"
                                              : "no side is shown to be better; more rounds would tell");
+        out->print("It takes the %s%s, not the %s, as its units, %s.", plural(units, "round").c_str(),
+                   cutShort ? " (the last cut short)" : "", plural(games, "game").c_str(), why);
+        if (interval.low < byRounds.low || interval.high > byRounds.high)
+            out->print(" Rounds can agree by chance, so it is never narrower than the %s alone would allow.",
+                       plural(games, "game").c_str());
+        out->print("\n");
+        if (few)
+            out->print("Only %s: take this as a first impression; more rounds would tell.\n",
+                       plural(units, "round").c_str());
     }
     if (totals->undecidedGames > 0)
-        out->print("%s ended undecided after 1000 draws.\n", plural(totals->undecidedGames, "game").c_str());
+        out->print("%s ended undecided at the draw cap.\n", plural(totals->undecidedGames, "game").c_str());
+    printHabits(out, habits);
+}
 
+void printHabits(Screen *out, const Habits *habits)
+{
     out->print("Your hands: rock %s, scissors %s, paper %s.\n",
             share(habits->hands[Rock], habits->attempts).c_str(),
             share(habits->hands[Scissors], habits->attempts).c_str(),

@@ -4,13 +4,14 @@
 #include <stdint.h>
 
 #include "hand/hand.h"
+#include "match/match_form.h"
 
 // A strategy played outside the engine, for instance by another program:
 // the engine tells it what happens and asks it for hands. Any call may
 // fail, and the match then ends at once, forfeited.
 struct ExternalSide {
     void *context;
-    bool (*startMatch)(void *context, uint32_t seed, int32_t rounds, int32_t gamesPerRound);
+    bool (*startMatch)(void *context, uint32_t seed, const MatchForm *form);
     bool (*startRound)(void *context, int32_t round);  // from 1
     Hand (*chooseHand)(void *context);  // NoHand on failure
     // After every attempt, drawn ones included.

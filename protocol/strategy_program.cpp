@@ -44,8 +44,8 @@ StrategyProgram::StrategyProgram(std::shared_ptr<ProgramIdentity> identity, cons
     : identity_(std::move(identity)), limits_(limits)
 {
     side_.context = this;
-    side_.startMatch = [](void *context, uint32_t seed, int32_t rounds, int32_t games) {
-        return programOf(context)->startMatch(seed, rounds, games);
+    side_.startMatch = [](void *context, uint32_t seed, const MatchForm *form) {
+        return programOf(context)->startMatch(seed, form);
     };
     side_.startRound = [](void *context, int32_t round) { return programOf(context)->startRound(round); };
     side_.chooseHand = [](void *context) { return programOf(context)->chooseHand(); };
@@ -249,13 +249,15 @@ bool StrategyProgram::shakeHands()
         shortOfResources_ = true;
         return fail("could not be started: no thread for its standard error: " + relayError);
     }
-    outgoing_ = "janken 1\n";
+    // The versions the bench speaks, oldest first: a program of version 1
+    // reads its own number where it looks for it.
+    outgoing_ = "janken " + std::to_string(OLDEST_PROTOCOL) + " " + std::to_string(NEWEST_PROTOCOL) + "\n";
     std::string line;
     if (!send(limits_.handshakeMs, "the handshake") ||
         !readLine(limits_.handshakeMs, "gave no answer within " + secondsText(limits_.handshakeMs) + " of the handshake",
                   &line))
         return false;
-    // "janken 1 NAME", NAME the rest of the line.
+    // "janken V NAME", NAME the rest of the line.
     std::string words[3];
     size_t at = 0;
     for (int i = 0; i < 2; ++i) {
@@ -265,9 +267,10 @@ bool StrategyProgram::shakeHands()
     }
     words[2] = line.substr(at);
     if (words[0] != "janken")
-        return fail("answered " + shown(line) + " to the handshake, not 'janken 1 NAME'");
-    if (words[1] != "1")
-        return fail("speaks protocol version " + shown(words[1]) + ", not 1");
+        return fail("answered " + shown(line) + " to the handshake, not 'janken VERSION NAME'");
+    if (words[1] != "1" && words[1] != "2")
+        return fail("speaks protocol version " + shown(words[1]) + ", not 1 or 2");
+    version_ = words[1][0] - '0';
     if (words[2].empty())
         return fail("gave no name in its handshake");
     if (words[2].find(' ') != std::string::npos)
@@ -302,7 +305,7 @@ bool StrategyProgram::finish()
     return exited;
 }
 
-bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound)
+bool StrategyProgram::startMatch(uint32_t seed, const MatchForm *form)
 {
     failure_.clear();
     failedAtStart_ = false;
@@ -311,15 +314,29 @@ bool StrategyProgram::startMatch(uint32_t seed, int32_t rounds, int32_t gamesPer
     spentUs_ = 0;
     if (child_ == nullptr && !launch())
         return false;
-    char line[64];
-    snprintf(line, sizeof line, "match %lu %d %d\n", static_cast<unsigned long>(seed), rounds, gamesPerRound);
+    fixedThrows_ = hasFixedThrows(form);
+    const unsigned long seedNumber = seed;
+    char line[96];
+    // Version 1 knows rounds of decided games only: a fixed-throw match is
+    // one round of its throws to it.
+    if (version_ == 1)
+        snprintf(line, sizeof line, "match %lu %d %d\n", seedNumber, form->rounds, form->gamesPerRound);
+    else if (form->kind == FormDecisive)
+        snprintf(line, sizeof line, "match %lu decisive %d %d %d\n", seedNumber, form->rounds, form->gamesPerRound,
+                 form->drawCap);
+    else if (form->kind == FormThrows)
+        snprintf(line, sizeof line, "match %lu throws %d\n", seedNumber, throwsOf(form));
+    else
+        snprintf(line, sizeof line, "match %lu kaggle %d %d\n", seedNumber, throwsOf(form), KAGGLE_WIN_MARGIN);
     outgoing_ += line;
     return true;
 }
 
 bool StrategyProgram::startRound(int32_t round)
 {
-    outgoing_ += "round " + std::to_string(round) + "\n";
+    // In version 2 a fixed-throw match has no rounds.
+    if (version_ == 1 || !fixedThrows_)
+        outgoing_ += "round " + std::to_string(round) + "\n";
     return true;
 }
 

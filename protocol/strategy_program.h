@@ -13,7 +13,7 @@
 
 // How long a program may take, in milliseconds.
 struct ProgramLimits {
-    int32_t handshakeMs = 5000;  // to answer `janken 1`
+    int32_t handshakeMs = 5000;  // to answer the handshake
     int32_t matchMs = 5000;  // to take in a `match` line, on top of its first `go`'s time
     int32_t goMs = 1000;  // to answer each `go`
     int32_t budgetMs = 60000;  // for all the `go`s of one match
@@ -80,7 +80,7 @@ public:
     // the program has written a line that nothing asked for.
     bool endMatch();
 
-    bool startMatch(uint32_t seed, int32_t rounds, int32_t gamesPerRound);
+    bool startMatch(uint32_t seed, const MatchForm *form);
     bool startRound(int32_t round);
     Hand chooseHand();
     bool showAttempt(Hand own, Hand other);
@@ -107,8 +107,14 @@ private:
     bool failedAtStart_ = false;
     bool shortOfResources_ = false;
     bool firstGo_ = false;  // of the match under way
+    int version_ = 0;  // of the protocol, as its handshake chose
+    bool fixedThrows_ = false;  // the match under way
     int64_t spentUs_ = 0;  // on the match's goes so far, in microseconds
 };
+
+// The versions of the protocol spoken: a program answers the one it speaks.
+const int OLDEST_PROTOCOL = 1;
+const int NEWEST_PROTOCOL = 2;
 
 // The longest line a program may write, its line end not counted.
 const size_t MAX_PROGRAM_LINE = 1024;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "stats/form_text.h"
+#include "stats/population_table.h"
 #include "stats/ranking.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
@@ -39,26 +41,16 @@ static std::vector<std::string> shortNames(const std::vector<Contender> &players
     return distinctWithin(names, SHORT_NAME_WIDTH);
 }
 
-static std::string cellText(const PairingTally &tally, const PairingFigures &f)
+static std::string cellText(const MatchForm *form, const PairingTally &tally, const PairingFigures &f)
 {
-    char text[32];
+    std::string cell = "   -- ";
     if (tally.games > 0)
-        snprintf(text, sizeof text, "%5.1f%c", 100.0 * f.winRate.rate, verdictMark(f.verdict));
-    else
-        snprintf(text, sizeof text, "%5s ", "--");
-    std::string cell = text;
-    if (f.winRate.spread == SpreadNone)
+        cell = cellFigure(form, f.cell.rate, form->kind == FormThrows ? 6 : 5) + verdictMark(f.verdict);
+    if (f.cell.spread == SpreadNone && tally.games > 0)
         cell += "*";
     if (tally.undecidedGames > 0)
         cell += "u" + compactCount(tally.undecidedGames);
     return cell;
-}
-
-static std::string intervalText(Interval interval)
-{
-    char text[48];
-    snprintf(text, sizeof text, "%.1f-%.1f", 100.0 * interval.low, 100.0 * interval.high);
-    return text;
 }
 
 // The line under an enemy's rank: the field's best cell against it.
@@ -70,13 +62,15 @@ static std::string lowestCellText(const RunPlan &plan, const TableFigures &figur
     const size_t index = standing.enemy * plan.players.size() + standing.lowestPlayer;
     const PairingFigures &f = figures.pairings[index];
     char text[128];
+    const MatchForm *form = &plan.form;
+    const std::string figure = cellFigure(form, f.cell.rate) + verdictMark(f.verdict);
+    const std::string interval = cellIntervalText(form, f.cell.interval);
     if (standing.exploited)
-        snprintf(text, sizeof text, "exploited by %s: %.1f%c (%s)", names[standing.lowestPlayer].c_str(),
-                 100.0 * f.winRate.rate, verdictMark(f.verdict), intervalText(f.winRate.interval).c_str());
+        snprintf(text, sizeof text, "exploited by %s: %s (%s)", names[standing.lowestPlayer].c_str(),
+                 figure.c_str(), interval.c_str());
     else
-        snprintf(text, sizeof text, "none shown to exploit it; lowest: %.1f%c against %s (%s)",
-                 100.0 * f.winRate.rate, verdictMark(f.verdict), names[standing.lowestPlayer].c_str(),
-                 intervalText(f.winRate.interval).c_str());
+        snprintf(text, sizeof text, "none shown to exploit it; lowest: %s against %s (%s)", figure.c_str(),
+                 names[standing.lowestPlayer].c_str(), interval.c_str());
     return text;
 }
 
@@ -105,20 +99,25 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
     bool anyResampled = false;
     for (const EnemyStanding &standing : standings)
         anyResampled = anyResampled || (standing.played && standing.resampled);
-    fprintf(out, "\nRanked by the field mean: the enemy's share of all its games against the\n"
-                 "field, an undecided game counting as half a win, so that every cell counts\n"
-                 "with all its games (the cells above count decisive games only).\n"
-                 "%5s  %-*s %6s%s\n",
-            "rank", NAME_WIDTH, "enemy", "mean", anyResampled ? "  95% interval" : "");
+    if (plan.form.kind == FormDecisive)
+        fprintf(out, "\nRanked by the field mean: the enemy's share of all its games against the\n"
+                     "field, an undecided game counting as half a win, so that every cell counts\n"
+                     "with all its games (the cells above count decisive games only).\n");
+    else
+        fprintf(out, "\nRanked by the field mean: the enemy's share of all its %s.\n",
+                shareWords(&plan.form).c_str());
+    fprintf(out, "%5s  %-*s %6s%s\n", "rank", NAME_WIDTH, "enemy", "mean", anyResampled ? "  95% interval" : "");
     for (const EnemyStanding &standing : standings) {
         const std::string &name = rowLabels[standing.enemy];
         if (!standing.played) {
             fprintf(out, "%5s  %-*s %6s\n", "", NAME_WIDTH, name.c_str(), "--");
             continue;
         }
-        const std::string interval = standing.resampled ? "  " + intervalText(standing.interval) + "%" : "";
+        char interval[48];
+        snprintf(interval, sizeof interval, "  %.1f-%.1f%%", 100.0 * standing.interval.low,
+                 100.0 * standing.interval.high);
         fprintf(out, "%5s  %-*s %5.1f%%%s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
-                100.0 * standing.mean, interval.c_str());
+                100.0 * standing.mean, standing.resampled ? interval : "");
         const std::string lowest = lowestCellText(plan, figures, standing, names);
         Verdict shade = VerdictEven;
         if (standing.hasLowest)
@@ -142,13 +141,17 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
 {
     const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
-    fprintf(out, "%s of %s of %s for each pairing;\ncells: the enemy's win rate over decisive games, %%.\n",
-            counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
-            counted(plan.games, "game", "games").c_str());
+    fprintf(out, "%s of %s for each pairing;\ncells: %s.\n", counted(plan.matches, "match", "matches").c_str(),
+            matchWords(&plan.form).c_str(), cellWords(&plan.form).c_str());
     fputs(repeatLines(plan).c_str(), out);
-    fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of one\n"
-                 "half (by match), allowing for the table's size as told below.\n"
-                 "uN: N games undecided after 1000 draws.\n");
+    if (plan.form.kind == FormDecisive)
+        fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of one\n"
+                     "half (by match), allowing for the table's size as told below.\n"
+                     "uN: N games undecided after %d draws.\n",
+                plan.form.drawCap);
+    else
+        fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of a\n"
+                     "score of 0 (by match), allowing for the table's size as told below.\n");
 
     const SideNames enemyNames = sideNames(plan.enemies);
     const SideNames playerNames = sideNames(plan.players);
@@ -159,8 +162,10 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
     if (plan.matches == 1)
         fprintf(out, "One match shows no spread to read: every decided cell is even.\n");
     else if (std::any_of(figures.begin(), figures.end(),
-                         [](const PairingFigures &f) { return f.winRate.spread == SpreadNone; }))
-        fprintf(out, "*: every match at the same rate, no spread: the interval is the rate.\n");
+                         [](const PairingFigures &f) { return f.cell.spread == SpreadNone; }))
+        fprintf(out, plan.form.kind == FormDecisive
+                         ? "*: every match at the same rate, no spread: the interval is the rate.\n"
+                         : "*: every match with the same score, no spread: the interval is the score.\n");
 
     for (size_t first = 0; first < players; first += cellsABlock) {
         const size_t last = std::min(players, first + cellsABlock);
@@ -172,7 +177,7 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
             fprintf(out, "%-*s", NAME_WIDTH, rowLabels[e].c_str());
             for (size_t p = first; p < last; ++p) {
                 const size_t index = e * players + p;
-                const std::string cell = cellText(tallies[index], figures[index]);
+                const std::string cell = cellText(&plan.form, tallies[index], figures[index]);
                 const std::string padded = std::string(CELL_WIDTH - 1 - std::min<size_t>(cell.size(), CELL_WIDTH - 1), ' ') + cell;
                 fprintf(out, "%s%s", coloured(padded, figures[index].verdict, color).c_str(),
                         p + 1 < last ? " " : "");
@@ -184,6 +189,14 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
     printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
     printMarksNote(out, table);
-    printRanking(out, color, plan, tallies, table, rowLabels, playerNames.labels);
+    // A round robin's population ranks its strategies on both sides at once.
+    if (!isRoundRobin(plan))
+        printRanking(out, color, plan, tallies, table, rowLabels, playerNames.labels);
+    Population population;
+    std::string why;
+    if (populationOf(plan, tallies, &population, &why))
+        printPopulationTable(out, plan, population, static_cast<size_t>(width));
+    else if (!populationPlayers(plan).empty())
+        fprintf(out, "\nNo figures of the population: %s.\n", why.c_str());
     printForfeits(out, plan, tallies);
 }

@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "stats/form_text.h"
 #include "stats/pairing_figures.h"
 #include "stats/ranking.h"
 #include "stats/report.h"
@@ -81,14 +82,18 @@ static std::string rateColour(double rate)
     return colour;
 }
 
-static std::string cellLabel(const PairingTally &tally, const PairingFigures &f)
+// Where a cell lies from lost (0) to won (1): its rate, or a score from
+// -1 to 1 moved onto that scale.
+static double cellShade(const MatchForm *form, double figure)
 {
-    char label[48];
+    return hasFixedThrows(form) ? (figure + 1.0) / 2.0 : figure;
+}
+
+static std::string cellLabel(const MatchForm *form, const PairingTally &tally, const PairingFigures &f)
+{
+    std::string text = "--";
     if (tally.games > 0)
-        snprintf(label, sizeof label, "%.1f%c", 100.0 * f.winRate.rate, verdictMark(f.verdict));
-    else
-        snprintf(label, sizeof label, "--");
-    std::string text = label;
+        text = cellFigure(form, f.cell.rate) + verdictMark(f.verdict);
     if (tally.undecidedGames > 0)
         text += " u" + compactCount(tally.undecidedGames);
     return text;
@@ -123,23 +128,26 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
     const std::vector<PairingFigures> &figures = table.pairings;
     std::vector<std::string> labels;
     for (size_t i = 0; i < tallies.size(); ++i)
-        labels.push_back(cellLabel(tallies[i], figures[i]));
+        labels.push_back(cellLabel(&plan.form, tallies[i], figures[i]));
 
     char line[200];
-    snprintf(line, sizeof line, "%s of %s of %s a pairing, seed %lu",
-             counted(plan.matches, "match", "matches").c_str(), counted(plan.rounds, "round", "rounds").c_str(),
-             counted(plan.games, "game", "games").c_str(), static_cast<unsigned long>(plan.seed));
+    snprintf(line, sizeof line, "%s of %s a pairing, seed %lu", counted(plan.matches, "match", "matches").c_str(),
+             matchWords(&plan.form).c_str(), static_cast<unsigned long>(plan.seed));
+    const bool fixed = hasFixedThrows(&plan.form);
+    const std::string figure = plan.form.kind == FormThrows   ? "The enemy's score per 1000 throws"
+                               : plan.form.kind == FormKaggle ? "The enemy's net match wins per 100 matches"
+                                                              : "The enemy's win rate";
     std::vector<std::string> heading = {
-        "The enemy's win rate, each enemy (row) against each player (column)",
+        figure + ", each enemy (row) against each player (column)",
         line,
         "+ the enemy wins, - loses, = neither shown at 95% (by match), " +
             (adjust == AdjustHolm ? "Holm-adjusted over " + counted(table.family, "cell", "cells")
                                   : std::string("each cell alone")) +
-            "; uN: N games undecided",
+            (fixed ? "" : "; uN: N games undecided"),
     };
     if (order.empty())
         heading.push_back("The rows in the ranking's order, each with its rank and its field mean (95% interval)");
-    const std::string keyCaption = "colour key, the enemy's win rate:";
+    const std::string keyCaption = fixed ? "colour key, the enemy's score:" : "colour key, the enemy's win rate:";
 
     // Every size follows from the texts: the widest label of each kind.
     double rowLabelW = 0.0, noteW = 0.0, cellW = MIN_CELL_W, rise = 0.0;
@@ -207,7 +215,8 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
                     "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text></g>\n",
                     xmlText(enemyNames.names[e]).c_str(), xmlText(playerNames.names[p]).c_str(),
                     verdictName(f.verdict), x, y, cellWidth, CELL_H,
-                    tallies[index].games > 0 ? rateColour(f.winRate.rate).c_str() : "#bbbbbb", x + cellWidth / 2,
+                    tallies[index].games > 0 ? rateColour(cellShade(&plan.form, f.cell.rate)).c_str() : "#bbbbbb",
+                    x + cellWidth / 2,
                     y + CELL_H / 2 + 4, xmlText(labels[index]).c_str());
         }
     }
@@ -217,9 +226,12 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
         const int x = keyLeft + step * KEY_STEP_W;
         fprintf(out,
                 "<rect class=\"key\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"16\" fill=\"%s\"/>"
-                "<text class=\"key\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"%g\">%d%%</text>\n",
+                "<text class=\"key\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"%g\">%s</text>\n",
                 x, keyTop, KEY_STEP_W, rateColour(step / 10.0).c_str(), x + KEY_STEP_W / 2, keyTop + 30,
-                KEY_FONT_SIZE, step * 10);
+                KEY_FONT_SIZE,
+                (fixed ? std::to_string(lround(cellScale(&plan.form) * (step / 5.0 - 1.0)))
+                       : std::to_string(step * 10) + "%")
+                    .c_str());
     }
     fprintf(out, "</svg>\n");
 }

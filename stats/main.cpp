@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/error_output.h"
 #include "console/interrupt.h"
@@ -16,6 +18,7 @@
 #include "console/utf8_output.h"
 #include "protocol/error_relay.h"
 #include "stats/options.h"
+#include "stats/population.h"
 #include "stats/progress.h"
 #include "stats/ranking.h"
 #include "stats/report.h"
@@ -141,6 +144,44 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
     return stopped;
 }
 
+// Once, after the run: the pairings whose games locked in draws until the
+// draw cap ended them, the costliest first, and what to do about it.
+static void tellLockedPairings(const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    if (plan.form.kind != FormDecisive)
+        return;
+    std::vector<const PairingTally *> locked;
+    for (const PairingTally &tally : tallies) {
+        if (tally.undecidedGames > 0)
+            locked.push_back(&tally);
+    }
+    if (locked.empty())
+        return;
+    std::stable_sort(locked.begin(), locked.end(), [](const PairingTally *a, const PairingTally *b) {
+        return a->attempts > b->attempts;
+    });
+    const SideNames enemies = sideNames(plan.enemies);
+    const SideNames players = sideNames(plan.players);
+    const size_t shown = std::min<size_t>(locked.size(), 3);
+    std::string which;
+    for (size_t i = 0; i < shown; ++i) {
+        const PairingTally &tally = *locked[i];
+        char games[160];
+        snprintf(games, sizeof games, "%s against %s (%lld undecided games, %.0f attempts a game)",
+                 enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                 players.labels[static_cast<size_t>(tally.player)].c_str(),
+                 static_cast<long long>(tally.undecidedGames),
+                 static_cast<double>(tally.attempts) / static_cast<double>(tally.games + tally.undecidedGames));
+        which += (i == 0 ? "" : i + 1 == shown ? " and " : ", ") + std::string(games);
+    }
+    const size_t more = locked.size() - shown;
+    tell("janken-stats: %s locked in draws, games ending undecided after %d drawn attempts: %s%s; "
+         "--draw-cap N ends such games sooner, and --form throws:1000 plays a fixed number of throws, "
+         "which cannot lock\n",
+         counted(static_cast<int64_t>(locked.size()), "pairing", "pairings").c_str(), plan.form.drawCap,
+         which.c_str(), more > 0 ? (" and " + std::to_string(more) + " more").c_str() : "");
+}
+
 // The figures on standard output and the heat map, if asked for; 0, or 1
 // when an output could not be written or the heat map's file opened.
 static int printOutputs(const StatsOptions &options, OutputFormat format, bool toTerminal, int width,
@@ -149,7 +190,14 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
         return 1;
-    printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies);
+    if (options.perStrategy) {
+        Population population;
+        std::string why;
+        if (!populationOf(plan, tallies, &population, &why))
+            tell("janken-stats: --per-strategy: no figures of the population: %s\n", why.c_str());
+    }
+    printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies,
+                 options.perStrategy);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, options.adjust, plan, tallies);
@@ -193,7 +241,12 @@ static int run(int argc, char **argv, bool toTerminal, int width)
             fprintf(stderr, "janken-stats: --merge: %s\n", error.c_str());
             return 2;
         }
+        if (options.perStrategy && populationPlayers(plan).empty()) {
+            fprintf(stderr, "janken-stats: --per-strategy: no two strategies of the shards' run sit on both sides\n");
+            return 2;
+        }
         const bool stopped = reportStops(plan, tallies);
+        tellLockedPairings(plan, tallies);
         const int status = printOutputs(options, format, toTerminal, width, plan, tallies);
         return status != 0 ? status : stopped ? 3 : 0;
     }
@@ -202,15 +255,22 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     plan.players = options.players;
     plan.seed = options.seedGiven ? options.seed : clockSeconds();
     plan.matches = options.matches;
-    plan.rounds = options.rounds;
-    plan.games = options.games;
+    plan.form = options.form;
+    plan.roundRobin = options.roundRobin;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
     // The ranking's interval and ranks: only a cross-table shows them.
     // (and the heat map beside its rows; a shard keeps them for its merge).
+    // (and the heat map beside its rows; a shard keeps them for its merge),
+    // and the population's figures.
     if (plan.players.size() > 1 && !options.perMatch && !options.replay &&
-        (format == FormatTable || !options.svgPath.empty() || options.shard != 0))
+        (format == FormatTable || !options.svgPath.empty() || options.shard != 0 || options.perStrategy))
         plan.resamples = RANKING_RESAMPLES;
+    if (options.perStrategy && populationPlayers(plan).empty()) {
+        fprintf(stderr, "janken-stats: --per-strategy: no two strategies sit on both sides; "
+                        "--round-robin LIST plays a population (see --help)\n");
+        return 2;
+    }
     // Whatever ends this process, its strategy programs end with it; and
     // as many workers as the system leaves room for with their programs
     // (the output is the same for any number), rather than programs
@@ -271,11 +331,14 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     ErrorRelay::finishAll();
     if (!failure.empty()) {
         tell("janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
-                "%s; give it fewer --jobs\n",
-                failure.c_str());
+             "%s; give it fewer --jobs\n",
+             failure.c_str());
         return 1;
     }
     const bool stopped = reportStops(plan, tallies);
+    // A shard's merge tells of the whole run's.
+    if (options.shard == 0)
+        tellLockedPairings(plan, tallies);
     for (const std::string &notice : notices)
         tell("janken-stats: %s\n", notice.c_str());
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "command_line/count.h"
+#include "command_line/form.h"
 #include "field/recorded_hands.h"
 #include "match/field_state.h"
 #include "match/match_record.h"
@@ -23,6 +24,11 @@ const char USAGE[] =
     "  -t, --type=N       the same as --enemy=N\n"
     "  -p, --player=LIST  player strategies: the field's strategies, all,\n"
     "                     recorded:FILE or command:CMD (default: random)\n"
+    "      --round-robin=LIST\n"
+    "                     every strategy of LIST (as --player takes it)\n"
+    "                     against every one, itself too, on both sides, and\n"
+    "                     the population's figures: each one's mean score,\n"
+    "                     worst case and aggregate, dominance and cycles\n"
     "  -m, --matches=N    matches per pairing, 1 to 100000000 (default: 10000\n"
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
@@ -30,13 +36,24 @@ const char USAGE[] =
     "  -r, --replay=SECOND\n"
     "                     the per-round enemy wins of the match played at this\n"
     "                     clock second, as janken prints them\n"
-    "      --rounds=N     rounds a match, 1 to 100 (default: 10)\n"
+    "      --form=FORM    how a match is played: decisive, janken's own rounds\n"
+    "                     of decisive games, a draw played again (the default);\n"
+    "                     throws:N, N throws (1 to 100000, default 1000), a\n"
+    "                     draw one of them, scored wins less losses; kaggle,\n"
+    "                     1000 throws, a match won by 20 or more a win, any\n"
+    "                     other a tie\n"
+    "      --rounds=N     rounds a decisive match, 1 to 100 (default: 10)\n"
     "      --games=N      games a round, 1 to 100 (default: 30)\n"
+    "      --draw-cap=N   a decisive game still drawn after N attempts, 1 to\n"
+    "                     1000, ends undecided (default: 1000)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
     "                     csv otherwise)\n"
     "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
     "                     instead of the figures: its clock second and\n"
     "                     per-round results\n"
+    "      --per-strategy the figures of each strategy of the population, a\n"
+    "                     row each, instead of the pairings' cells: its return,\n"
+    "                     worst case, aggregate and rank, with their intervals\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, at a terminal unless NO_COLOR is set\n"
@@ -90,8 +107,12 @@ const char USAGE[] =
     "could not be started; a shard exits 0 once written, and its merge tells.\n";
 
 // No run can play a hand of a recorded file past those read.
-static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS,
+static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS &&
+                  MAX_THROWS <= MAX_RECORDED_HANDS,
               "a recorded file is read as far as a match can play");
+// A fixed-throw match's squared score summed over a run's matches fits.
+static_assert(int64_t{MAX_THROWS} * MAX_THROWS * MAX_MATCHES < INT64_MAX / 2,
+              "a pairing's sum of squared scores fits in 64 bits");
 
 enum LongOnly {
     OptionRounds = 256,
@@ -107,6 +128,10 @@ enum LongOnly {
     OptionMerge,
     OptionMatchMs,
     OptionBudgetMs,
+    OptionForm,
+    OptionDrawCap,
+    OptionRoundRobin,
+    OptionPerStrategy,
 };
 
 // The index of `text` among `names`, for an option that takes one word.
@@ -136,8 +161,12 @@ static const struct option LONG_OPTIONS[] = {
     {"replay", required_argument, nullptr, 'r'},
     {"rounds", required_argument, nullptr, OptionRounds},
     {"games", required_argument, nullptr, OptionGames},
+    {"form", required_argument, nullptr, OptionForm},
+    {"draw-cap", required_argument, nullptr, OptionDrawCap},
+    {"round-robin", required_argument, nullptr, OptionRoundRobin},
     {"format", required_argument, nullptr, 'f'},
     {"per-match", no_argument, nullptr, OptionPerMatch},
+    {"per-strategy", no_argument, nullptr, OptionPerStrategy},
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
     {"adjust", required_argument, nullptr, OptionAdjust},
@@ -201,8 +230,12 @@ static bool parseShard(const char *text, int32_t *shard, int32_t *shards)
 ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::string *error)
 {
     *options = StatsOptions{};
-    options->rounds = ROUND_COUNT;
-    options->games = GAMES_PER_ROUND;
+    options->form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
+    // What only the decisive form has, for a fixed-throw form to refuse.
+    const char *decisiveOption = nullptr;
+    // The first of --enemy, --type and --player, which a round robin refuses.
+    const char *sideOption = nullptr;
+    MatchForm decisive = options->form;
 
     // The messages are our own, one line each. An optind of 0 restarts
     // getopt from scratch, for a second parse in the same process.
@@ -217,7 +250,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         std::string listError;
         // What makes up the run, which a merge takes from its shards.
         if (runOption == nullptr && option != 'f' && option != OptionSvg && option != OptionColor &&
-            option != OptionMerge && option != 'h' && option != 'V' && longName(option) != nullptr)
+            option != OptionMerge && option != OptionPerStrategy && option != 'h' && option != 'V' && longName(option) != nullptr)
             runOption = longName(option);
         switch (option) {
         case OptionShard:
@@ -235,10 +268,37 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                 return ParseError;
             }
             addContenders(optarg, EnemySide, &options->enemies, &listError);
+            sideOption = sideOption != nullptr ? sideOption : "--type";
+            break;
+        case OptionRoundRobin: {
+            std::vector<std::string> warnings;
+            options->roundRobin = true;
+            if (!addContenders(optarg, PlayerSide, &options->players, &listError, &warnings)) {
+                *error = "--round-robin: " + listError;
+                return ParseError;
+            }
+            for (const std::string &warning : warnings)
+                options->warnings.push_back("--round-robin: " + warning);
+            break;
+        }
+        case OptionForm:
+            if (!parseMatchForm(optarg, &options->form)) {
+                *error = "--form: " + quoted(optarg) + " is not decisive, throws, throws:N (1 to 100000) or kaggle";
+                return ParseError;
+            }
+            break;
+        case OptionDrawCap:
+            if (!parseCount(optarg, 1, MAX_ATTEMPTS_PER_GAME, &value)) {
+                *error = "--draw-cap: " + quoted(optarg) + " is not a count of attempts from 1 to 1000";
+                return ParseError;
+            }
+            decisive.drawCap = static_cast<int32_t>(value);
+            decisiveOption = decisiveOption != nullptr ? decisiveOption : "--draw-cap";
             break;
         case 'e':
         case 'p': {
             const char *name = option == 'e' ? "--enemy: " : "--player: ";
+            sideOption = sideOption != nullptr ? sideOption : option == 'e' ? "--enemy" : "--player";
             std::vector<std::string> warnings;
             if (!addContenders(optarg, option == 'e' ? EnemySide : PlayerSide,
                                option == 'e' ? &options->enemies : &options->players, &listError, &warnings)) {
@@ -263,7 +323,10 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                          quoted(optarg) + " is not a count from 1 to 100";
                 return ParseError;
             }
-            (option == OptionRounds ? options->rounds : options->games) = static_cast<int32_t>(value);
+            (option == OptionRounds ? decisive.rounds : decisive.gamesPerRound) = static_cast<int32_t>(value);
+            decisiveOption = decisiveOption != nullptr     ? decisiveOption
+                             : option == OptionRounds ? "--rounds"
+                                                      : "--games";
             break;
         case 'j':
             if (!parseCount(optarg, 1, MAX_JOBS, &value)) {
@@ -318,6 +381,9 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             break;
         case OptionPerMatch:
             options->perMatch = true;
+            break;
+        case OptionPerStrategy:
+            options->perStrategy = true;
             break;
         case OptionSvg:
             if (*optarg == '\0') {
@@ -395,9 +461,39 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         *error = "--per-match: lists matches as csv or json, so --format table does not apply";
         return ParseError;
     }
+    if (options->perStrategy) {
+        const char *clash = options->perMatch ? "--per-match"
+                            : options->replay ? "--replay"
+                            : options->shard != 0 ? "--shard"
+                                                  : nullptr;
+        if (clash != nullptr) {
+            *error = std::string("--per-strategy: lists the population's figures, so ") + clash +
+                     " does not apply";
+            return ParseError;
+        }
+    }
     if (options->perMatch && !options->svgPath.empty()) {
         *error = "--per-match: lists matches, not figures, so --svg does not apply";
         return ParseError;
+    }
+    if (options->form.kind == FormDecisive) {
+        options->form = decisive;
+    } else if (decisiveOption != nullptr) {
+        *error = std::string(decisiveOption) + ": counts the decisive form's games, so --form " +
+                 matchFormName(&options->form) + " does not take it";
+        return ParseError;
+    }
+    if (options->roundRobin) {
+        if (sideOption != nullptr) {
+            *error = std::string("--round-robin: plays its strategies against each other on both sides, so ") +
+                     sideOption + " does not apply";
+            return ParseError;
+        }
+        if (options->players.size() < 2) {
+            *error = "--round-robin: name two strategies or more, to play each other";
+            return ParseError;
+        }
+        options->enemies = options->players;
     }
     if (options->enemies.empty()) {
         for (int type = 1; type <= 5; ++type)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "field/contender.h"
+#include "match/match_form.h"
 #include "protocol/strategy_program.h"
 
 enum OutputFormat { FormatTable, FormatCsv, FormatJson };
@@ -22,11 +23,16 @@ struct StatsOptions {
     uint32_t seed;
     bool replay;
     uint32_t replaySecond;
-    int32_t rounds;
-    int32_t games;
+    // The form of every match, and for the decisive form its rounds, games
+    // and draw cap.
+    MatchForm form;
+    // A round robin: every one of `players` against every one, in both
+    // seats, the same list on both sides.
+    bool roundRobin;
     bool formatGiven;
     OutputFormat format;
     bool perMatch;
+    bool perStrategy;  // a row a strategy of the population, not a pairing
     std::string svgPath;
     ColorChoice color;
     Adjustment adjust;

@@ -11,19 +11,28 @@ static double share(int64_t part, int64_t whole)
 PairingFigures figuresOf(const RunPlan &plan, const PairingTally &tally)
 {
     PairingFigures figures = {};
-    figures.winRate = matchInterval(&tally.matchSums);
-    figures.unadjustedVerdict = verdictOf(figures.winRate.interval, tally.games);
+    const bool fixed = hasFixedThrows(&plan.form);
+    if (fixed) {
+        figures.cell = scoreInterval(&tally.scoreSums, plan.form.kind == FormKaggle ? 1 : throwsOf(&plan.form));
+        figures.unadjustedVerdict = verdictOfScore(figures.cell.interval, tally.games);
+    } else {
+        figures.cell = matchInterval(&tally.matchSums);
+        figures.unadjustedVerdict = verdictOf(figures.cell.interval, tally.games);
+    }
     figures.verdict = figures.unadjustedVerdict;
-    figures.adjustedPValue = figures.winRate.pValueOfOneHalf;
+    figures.adjustedPValue = figures.cell.pValueOfEven;
     figures.meanRoundWins = meanOfCounts(tally.roundsWithWins);
     figures.sdRoundWins = sampleSdOfCounts(tally.roundsWithWins);
     figures.attemptsPerGame = share(tally.attempts, tally.games + tally.undecidedGames);
+    figures.throwShares[0] = share(tally.enemyWins, tally.attempts);
+    figures.throwShares[1] = share(tally.attempts - tally.games, tally.attempts);
+    figures.throwShares[2] = share(tally.playerWins, tally.attempts);
     const int64_t hands = tally.enemyHands[Rock] + tally.enemyHands[Scissors] + tally.enemyHands[Paper];
     for (int hand = 0; hand < HAND_COUNT; ++hand)
         figures.handShares[hand] = share(tally.enemyHands[hand], hands);
     figures.countsDecisiveOnly = plan.enemies[static_cast<size_t>(tally.enemy)].kind == EnemyBalanced;
-    figures.fitApplies =
-        plan.players[static_cast<size_t>(tally.player)].kind == StrategyRandom && tally.undecidedGames == 0;
+    figures.fitApplies = !fixed && plan.players[static_cast<size_t>(tally.player)].kind == StrategyRandom &&
+                         tally.undecidedGames == 0;
     if (figures.fitApplies)
         figures.fit = fitToFairCoin(tally.roundsWithWins);
     return figures;
@@ -37,7 +46,7 @@ TableFigures tableFiguresOf(const RunPlan &plan, const std::vector<PairingTally>
     for (size_t i = 0; i < tallies.size(); ++i) {
         table.pairings.push_back(figuresOf(plan, tallies[i]));
         if (tallies[i].games > 0) {
-            pValues.push_back(table.pairings[i].winRate.pValueOfOneHalf);
+            pValues.push_back(table.pairings[i].cell.pValueOfEven);
             family.push_back(i);
         }
     }
@@ -48,10 +57,9 @@ TableFigures tableFiguresOf(const RunPlan &plan, const std::vector<PairingTally>
     for (size_t k = 0; k < family.size(); ++k) {
         PairingFigures &f = table.pairings[family[k]];
         f.adjustedPValue = adjusted[k];
-        // Rejected: the side of one half the rate is on.
-        f.verdict = adjusted[k] >= 0.05        ? VerdictEven
-                    : f.winRate.rate > 0.5 ? VerdictWins
-                                           : VerdictLoses;
+        // Rejected: the side of even the cell is on.
+        const double even = hasFixedThrows(&plan.form) ? 0.0 : 0.5;
+        f.verdict = adjusted[k] >= 0.05 ? VerdictEven : f.cell.rate > even ? VerdictWins : VerdictLoses;
     }
     return table;
 }

@@ -9,7 +9,10 @@
 
 // The figures of one pairing that every format prints, worked out once.
 struct PairingFigures {
-    MatchInterval winRate;
+    // The cell: the enemy's win rate over decisive games, from 0 to 1, or
+    // in a fixed-throw form its mean score per throw (kaggle: per match),
+    // from -1 to 1; with its interval by match.
+    MatchInterval cell;
     // The verdict as the table shows it, allowing for the table's other
     // cells; the cell's own, at 95% alone; and the p-value of one half
     // adjusted as the verdict is.
@@ -19,6 +22,8 @@ struct PairingFigures {
     double meanRoundWins;
     double sdRoundWins;  // the sample standard deviation
     double attemptsPerGame;
+    // Of the throws of a fixed-throw form: the enemy's wins, draws, losses.
+    double throwShares[3];
     double handShares[HAND_COUNT];
     bool countsDecisiveOnly;  // the balanced enemy's hands
     // The check of the referee and the generator: only against the random

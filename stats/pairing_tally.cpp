@@ -8,35 +8,63 @@ void startPairingTally(PairingTally *tally, int enemy, int player, int32_t games
     tally->roundsWithWins.assign(static_cast<size_t>(gamesPerRound) + 1, 0);
 }
 
-void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match,
+int64_t fixedThrowScore(const MatchForm *form, int64_t enemyWins, int64_t playerWins)
+{
+    const int64_t margin = enemyWins - playerWins;
+    if (form->kind != FormKaggle)
+        return margin;
+    return margin >= KAGGLE_WIN_MARGIN ? 1 : margin <= -KAGGLE_WIN_MARGIN ? -1 : 0;
+}
+
+MatchPoints pairingPoints(const MatchForm *form, const PairingTally *tally)
+{
+    switch (form->kind) {
+    case FormThrows:
+        return {tally->enemyWins - tally->playerWins + tally->attempts, 2 * tally->attempts};
+    case FormKaggle:
+        return {tally->scoreSums.scores + tally->scoreSums.matches, 2 * tally->scoreSums.matches};
+    default:
+        return {2 * tally->enemyWins + tally->undecidedGames, 2 * (tally->games + tally->undecidedGames)};
+    }
+}
+
+void addMatch(PairingTally *tally, const MatchForm *form, const RoundResult *rounds, int64_t match,
               const uint8_t *weights)
 {
     int64_t matchWins = 0;
     int64_t matchGames = 0;
     int64_t matchUndecided = 0;
-    for (int32_t round = 0; round < roundCount; ++round) {
+    int64_t matchAttempts = 0;
+    for (int32_t round = 0; round < form->rounds; ++round) {
         const RoundResult &result = rounds[round];
         tally->rounds += 1;
         matchWins += result.enemyWins;
         matchGames += result.enemyWins + result.playerWins;
         tally->playerWins += result.playerWins;
         matchUndecided += result.undecidedGames;
-        tally->attempts += result.attempts;
+        matchAttempts += result.attempts;
         for (int hand = 0; hand < HAND_COUNT; ++hand)
             tally->enemyHands[hand] += result.enemyHands[hand];
         tally->roundsWithWins[static_cast<size_t>(result.enemyWins)] += 1;
     }
     tally->matches += 1;
+    tally->attempts += matchAttempts;
     tally->enemyWins += matchWins;
     tally->games += matchGames;
     tally->undecidedGames += matchUndecided;
     addMatchSums(&tally->matchSums, matchWins, matchGames);
-    const int64_t score = 2 * matchWins + matchUndecided;
-    const int64_t total = 2 * (matchGames + matchUndecided);
+    MatchPoints points = {2 * matchWins + matchUndecided, 2 * (matchGames + matchUndecided)};
+    if (hasFixedThrows(form)) {
+        const int64_t score = fixedThrowScore(form, matchWins, matchGames - matchWins);
+        addScoreSums(&tally->scoreSums, score);
+        // A draw is half a win; a kaggle match counts as one, whatever its throws.
+        points = form->kind == FormKaggle ? MatchPoints{score + 1, 2}
+                                          : MatchPoints{2 * matchWins + matchAttempts - matchGames, 2 * matchAttempts};
+    }
     if (weights != nullptr)
-        addWeightedToResamples(&tally->resamples, weights, score, total);
+        addWeightedToResamples(&tally->resamples, weights, points.points, points.total);
     else
-        addToResamples(&tally->resamples, match, score, total);
+        addToResamples(&tally->resamples, match, points.points, points.total);
 }
 
 void addPairingTally(PairingTally *tally, const PairingTally *part)
@@ -60,5 +88,8 @@ void addPairingTally(PairingTally *tally, const PairingTally *part)
     sums->winsSquared += more->winsSquared;
     sums->winsTimesGames += more->winsTimesGames;
     sums->gamesSquared += more->gamesSquared;
+    tally->scoreSums.matches += part->scoreSums.matches;
+    tally->scoreSums.scores += part->scoreSums.scores;
+    tally->scoreSums.squares += part->scoreSums.squares;
     addResampleSums(&tally->resamples, &part->resamples);
 }

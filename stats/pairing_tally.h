@@ -18,9 +18,9 @@ struct PairingTally {
     int player;  // index into the run's players
     int64_t matches;
     int64_t rounds;
-    int64_t games;  // decisive games
-    int64_t undecidedGames;
-    int64_t attempts;  // drawn attempts included
+    int64_t games;  // decisive games; in a fixed-throw form, decisive throws
+    int64_t undecidedGames;  // none in a fixed-throw form
+    int64_t attempts;  // drawn attempts included: the throws of a fixed-throw form
     int64_t enemyWins;
     int64_t playerWins;
     // As the referee counts them: decisive attempts only for the balanced
@@ -29,8 +29,11 @@ struct PairingTally {
     // roundsWithWins[k]: rounds in which the enemy won k games.
     std::vector<int64_t> roundsWithWins;
     MatchSums matchSums;  // each match's enemy wins and decisive games
+    // In a fixed-throw form, each match's score: its enemy wins less its
+    // losses, or in the kaggle form 1, 0 or -1 for a win, a tie or a loss.
+    ScoreSums scoreSums;
     // The field mean's resamples, when a ranking is wanted: each match's
-    // score 2W + U over its total 2(W + L + U), an undecided game half a win.
+    // points over its total as matchPoints gives them.
     ResampleSums resamples;
     // Matches a strategy program forfeited, counted in none of the above.
     int64_t forfeits;
@@ -50,9 +53,25 @@ const int MAX_FORFEITS_IN_A_ROW = 3;
 
 void startPairingTally(PairingTally *tally, int enemy, int player, int32_t gamesPerRound);
 
+// A match's points and their total, twice a win's worth each, for the
+// field mean and the figures of a population: a win 2, an undecided game
+// or a drawn throw 1 (in the kaggle form, a match won 2, tied 1) out of 2
+// a game, a throw or a match.
+struct MatchPoints {
+    int64_t points;
+    int64_t total;
+};
+
+// The score of a fixed-throw match from its enemy's wins and losses: their
+// difference, or in the kaggle form the match's result.
+int64_t fixedThrowScore(const MatchForm *form, int64_t enemyWins, int64_t playerWins);
+
+// The points of a whole pairing, all its matches together.
+MatchPoints pairingPoints(const MatchForm *form, const PairingTally *tally);
+
 // Adds match `match` of the run, given the result of each of its rounds;
 // its resample weights, when given, as poissonWeights draws them.
-void addMatch(PairingTally *tally, const RoundResult *rounds, int32_t roundCount, int64_t match,
+void addMatch(PairingTally *tally, const MatchForm *form, const RoundResult *rounds, int64_t match,
               const uint8_t *weights = nullptr);
 
 // Adds the sums of `part`, matches of the same pairing tallied apart.

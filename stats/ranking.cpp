@@ -15,19 +15,20 @@ static EnemyStanding standingOf(const RunPlan &plan, const std::vector<PairingTa
     for (size_t p = 0; p < players; ++p) {
         const PairingTally &tally = tallies[enemy * players + p];
         const PairingFigures &f = figures.pairings[enemy * players + p];
-        score += 2 * tally.enemyWins + tally.undecidedGames;
-        total += 2 * (tally.games + tally.undecidedGames);
+        const MatchPoints points = pairingPoints(&plan.form, &tally);
+        score += points.points;
+        total += points.total;
         if (!tally.resamples.scores.empty())
             resamples.push_back(&tally.resamples);
         if (tally.games == 0)
             continue;
         const bool loss = f.verdict == VerdictLoses;
         // A cell shown to be a loss outranks any lower cell that is not.
-        if ((loss && !standing.exploited) || ((loss || !standing.exploited) && f.winRate.rate < lowest)) {
+        if ((loss && !standing.exploited) || ((loss || !standing.exploited) && f.cell.rate < lowest)) {
             standing.exploited = standing.exploited || loss;
             standing.hasLowest = true;
             standing.lowestPlayer = p;
-            lowest = f.winRate.rate;
+            lowest = f.cell.rate;
         }
     }
     standing.played = total > 0;

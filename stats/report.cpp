@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "command_line/form.h"
 #include "stats/data_rows.h"
+#include "stats/form_text.h"
+#include "stats/population_table.h"
 #include "stats/pairing_figures.h"
 #include "stats/text_cells.h"
 
@@ -48,10 +51,70 @@ static DataRow pairingNames(const RunPlan &plan, const PairingTally &tally)
                       sideNames(plan.players).names[p]);
 }
 
+// A fixed-throw form's figures of a pairing and the counts behind them.
+static DataRow fixedThrowRow(const RunPlan &plan, const PairingTally &tally, const PairingFigures &f)
+{
+    const ScoreSums &sums = tally.scoreSums;
+    const bool played = tally.matches > 0;
+    const bool decided = tally.games > 0;
+    const auto figure = [played](double value) { return played ? value : NAN; };
+    const bool kaggle = plan.form.kind == FormKaggle;
+    DataRow row = pairingNames(plan, tally);
+    DataRow figures = {
+        countField("seed", plan.seed),
+        textField("form", matchFormName(&plan.form)),
+        countField("matches", tally.matches),
+        countField("throws_a_match", throwsOf(&plan.form)),
+        countField("throws", tally.attempts),
+        countField("enemy_wins", tally.enemyWins),
+        countField("player_wins", tally.playerWins),
+        countField("draws", tally.attempts - tally.games),
+        // A throw's score, or a match's in the kaggle form: -1 to 1.
+        numberField("score", played ? f.cell.rate : NAN),
+        numberField("ci95_low", played ? f.cell.interval.low : NAN),
+        numberField("ci95_high", played ? f.cell.interval.high : NAN),
+        numberField("standard_error", played ? f.cell.standardError : NAN),
+        textField("spread", spreadName(f.cell.spread)),
+        numberField("p_value_of_zero", decided ? f.cell.pValueOfEven : NAN),
+        numberField("p_value_adjusted", decided ? f.adjustedPValue : NAN),
+        textField("verdict", played ? verdictName(f.verdict) : "not played"),
+        textField("verdict_unadjusted", played ? verdictName(f.unadjustedVerdict) : "not played"),
+        // Each match's score: the sum and the sum of squares behind the interval.
+        countField("match_scores", sums.scores),
+        countField("match_scores_squared", sums.squares),
+    };
+    if (kaggle) {
+        const DataRow results = {
+            countField("win_margin", KAGGLE_WIN_MARGIN),
+            countField("match_wins", (sums.squares + sums.scores) / 2),
+            countField("match_ties", sums.matches - sums.squares),
+            countField("match_losses", (sums.squares - sums.scores) / 2),
+        };
+        figures.insert(figures.end(), results.begin(), results.end());
+    }
+    const DataRow rest = {
+        textField("enemy_hands_counted", f.countsDecisiveOnly ? "decisive attempts" : "every attempt"),
+        countField("enemy_rock", tally.enemyHands[Rock]),
+        countField("enemy_scissors", tally.enemyHands[Scissors]),
+        countField("enemy_paper", tally.enemyHands[Paper]),
+        numberField("enemy_rock_share", figure(f.handShares[Rock])),
+        numberField("enemy_scissors_share", figure(f.handShares[Scissors])),
+        numberField("enemy_paper_share", figure(f.handShares[Paper])),
+        countField("forfeits", tally.forfeits),
+        textField("last_forfeit", tally.lastForfeit),
+        textField("stopped", tally.stopped ? "yes" : "no"),
+    };
+    figures.insert(figures.end(), rest.begin(), rest.end());
+    row.insert(row.end(), figures.begin(), figures.end());
+    return row;
+}
+
 // Every figure of a pairing and the raw counts behind it, so that a script
 // can work each figure out again from these alone.
 static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const PairingFigures &f)
 {
+    if (hasFixedThrows(&plan.form))
+        return fixedThrowRow(plan, tally, f);
     const MatchSums &sums = tally.matchSums;
     const bool fit = f.fitApplies && f.fit.valid;
     // Every match forfeited: no figure at all, rather than zeros.
@@ -60,20 +123,22 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const 
     DataRow row = pairingNames(plan, tally);
     const DataRow figures = {
         countField("seed", plan.seed),
+        textField("form", matchFormName(&plan.form)),
         countField("matches", tally.matches),
-        countField("rounds_a_match", plan.rounds),
-        countField("games_a_round", plan.games),
+        countField("rounds_a_match", plan.form.rounds),
+        countField("games_a_round", plan.form.gamesPerRound),
+        countField("draw_cap", plan.form.drawCap),
         countField("games", tally.games),
         countField("undecided_games", tally.undecidedGames),
         countField("attempts", tally.attempts),
         countField("enemy_wins", tally.enemyWins),
         countField("player_wins", tally.playerWins),
-        numberField("win_rate", tally.games > 0 ? f.winRate.rate : NAN),
-        numberField("ci95_low", tally.games > 0 ? f.winRate.interval.low : NAN),
-        numberField("ci95_high", tally.games > 0 ? f.winRate.interval.high : NAN),
-        numberField("standard_error", tally.games > 0 ? f.winRate.standardError : NAN),
-        textField("spread", spreadName(f.winRate.spread)),
-        numberField("p_value_of_one_half", tally.games > 0 ? f.winRate.pValueOfOneHalf : NAN),
+        numberField("win_rate", tally.games > 0 ? f.cell.rate : NAN),
+        numberField("ci95_low", tally.games > 0 ? f.cell.interval.low : NAN),
+        numberField("ci95_high", tally.games > 0 ? f.cell.interval.high : NAN),
+        numberField("standard_error", tally.games > 0 ? f.cell.standardError : NAN),
+        textField("spread", spreadName(f.cell.spread)),
+        numberField("p_value_of_one_half", tally.games > 0 ? f.cell.pValueOfEven : NAN),
         numberField("p_value_adjusted", tally.games > 0 ? f.adjustedPValue : NAN),
         textField("verdict", played ? verdictName(f.verdict) : "not played"),
         textField("verdict_unadjusted", played ? verdictName(f.unadjustedVerdict) : "not played"),
@@ -177,13 +242,24 @@ static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow>
 }
 
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                  const std::vector<PairingTally> &tallies)
+                  const std::vector<PairingTally> &tallies, bool perStrategy)
 {
+    if (format == FormatTable && perStrategy) {
+        printStrategyTable(out, width, plan, tallies);
+        return;
+    }
     if (format == FormatTable) {
         if (plan.players.size() == 1)
             printJudgeTable(out, plan, tallies);
         else
             printCrossTable(out, color, adjust, width, plan, tallies);
+        return;
+    }
+    if (perStrategy) {
+        Population population;
+        std::string why;
+        populationOf(plan, tallies, &population, &why);
+        printRows(out, format, populationRows(plan, population));
         return;
     }
     const TableFigures table = tableFiguresOf(plan, tallies, adjust);
@@ -193,11 +269,41 @@ void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust,
     printRows(out, format, rows);
 }
 
+// A fixed-throw match's result: its enemy's wins and losses, its draws and
+// its score, and in the kaggle form whether it was a win, a tie or a loss.
+static DataRow throwResults(const MatchForm *form, const RoundResult *rounds)
+{
+    const bool played = rounds != nullptr;
+    const auto count = [played](int64_t value) { return played ? static_cast<double>(value) : NAN; };
+    const int64_t wins = played ? rounds[0].enemyWins : 0;
+    const int64_t losses = played ? rounds[0].playerWins : 0;
+    const int64_t score = fixedThrowScore(form, wins, losses);
+    DataRow results = {
+        numberField("enemy_wins", count(wins)),
+        numberField("player_wins", count(losses)),
+        numberField("draws", count(played ? rounds[0].attempts - wins - losses : 0)),
+        numberField("score", count(wins - losses)),
+    };
+    if (form->kind == FormKaggle)
+        results.push_back(textField("result", !played ? "" : score > 0 ? "win" : score < 0 ? "loss" : "tie"));
+    return results;
+}
+
 static DataRow matchRow(const MatchRows &rows, const RunPlan &plan, const PairingTally &tally, int64_t match,
                         uint32_t second, const RoundResult *rounds, const char *forfeit)
 {
+    if (hasFixedThrows(&plan.form)) {
+        const size_t e = static_cast<size_t>(tally.enemy), p = static_cast<size_t>(tally.player);
+        DataRow row = sideFields(plan.enemies[e], rows.enemyNames[e], plan.players[p], rows.playerNames[p]);
+        row.push_back(countField("match", match));
+        row.push_back(countField("second", second));
+        const DataRow results = throwResults(&plan.form, rounds);
+        row.insert(row.end(), results.begin(), results.end());
+        row.push_back(textField("forfeit", forfeit != nullptr ? forfeit : ""));
+        return row;
+    }
     std::vector<long long> enemyWins, playerWins, undecided;
-    for (int32_t round = 0; rounds != nullptr && round < plan.rounds; ++round) {
+    for (int32_t round = 0; rounds != nullptr && round < plan.form.rounds; ++round) {
         enemyWins.push_back(rounds[round].enemyWins);
         playerWins.push_back(rounds[round].playerWins);
         undecided.push_back(rounds[round].undecidedGames);
@@ -255,7 +361,8 @@ void endMatchRows(MatchRows *rows)
 static bool isJankensOwnMatch(const RunPlan &plan, const Contender &enemy, const Contender &player)
 {
     return enemy.kind >= EnemyRandom && enemy.kind <= EnemyLeastTwo && player.kind == StrategyRandom &&
-           plan.rounds == ROUND_COUNT && plan.games == GAMES_PER_ROUND;
+           plan.form.kind == FormDecisive && plan.form.rounds == ROUND_COUNT &&
+           plan.form.gamesPerRound == GAMES_PER_ROUND;
 }
 
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
@@ -272,6 +379,16 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
             const std::vector<RoundResult> &rounds = pairings[index];
             const std::string &forfeit = forfeits[index];
             index += 1;
+            const bool fixed = hasFixedThrows(&plan.form);
+            if (format != FormatTable && fixed) {
+                DataRow row = sideFields(enemy, enemyNames.names[e], player, playerNames.names[p]);
+                row.push_back(countField("second", second));
+                const DataRow results = throwResults(&plan.form, forfeit.empty() ? rounds.data() : nullptr);
+                row.insert(row.end(), results.begin(), results.end());
+                row.push_back(textField("forfeit", forfeit));
+                rows.push_back(row);
+                continue;
+            }
             if (format != FormatTable) {
                 // A forfeited match has no rounds to show: one row says why.
                 const size_t shown = forfeit.empty() ? rounds.size() : 1;
@@ -297,12 +414,29 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                 fprintf(out, "janken started at clock second %lu, enemy type %s:\n",
                         static_cast<unsigned long>(second),
                         (std::to_string(enemy.kind) + " (" + enemy.name + ")").c_str());
+            else if (fixed)
+                fprintf(out, "clock second %lu, enemy %s against %s, %s:\n", static_cast<unsigned long>(second),
+                        enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(),
+                        matchWords(&plan.form).c_str());
             else
                 fprintf(out, "clock second %lu, enemy %s against %s, %d rounds of %d games:\n",
                         static_cast<unsigned long>(second), enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(),
-                        plan.rounds, plan.games);
+                        plan.form.rounds, plan.form.gamesPerRound);
             if (!forfeit.empty()) {
                 fprintf(out, "%s\n", forfeit.c_str());
+                continue;
+            }
+            if (fixed) {
+                const RoundResult &round = rounds[0];
+                const int64_t score = round.enemyWins - round.playerWins;
+                fprintf(out, "the enemy won %d throws, lost %d, drew %d: a score of %+lld", round.enemyWins,
+                        round.playerWins, round.attempts - round.enemyWins - round.playerWins,
+                        static_cast<long long>(score));
+                if (plan.form.kind == FormKaggle) {
+                    const int64_t result = fixedThrowScore(&plan.form, round.enemyWins, round.playerWins);
+                    fprintf(out, ", %s", result > 0 ? "a win" : result < 0 ? "a loss" : "a tie");
+                }
+                fputc('\n', out);
                 continue;
             }
             for (const RoundResult &round : rounds) {

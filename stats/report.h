@@ -13,8 +13,10 @@
 // The figures of a run: a table for one player, a cross-table for several,
 // or a row a pairing in CSV and JSON; the verdicts allow for the table's
 // size as `adjust` says. The cross-table fits `width` columns.
+// With `perStrategy`, CSV and JSON have a row a strategy of the run's
+// population instead.
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                  const std::vector<PairingTally> &tallies);
+                  const std::vector<PairingTally> &tallies, bool perStrategy = false);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);

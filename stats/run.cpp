@@ -183,14 +183,14 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     Seat *playerSeat = &seats->players[block.pairing % playerCount];
     const Strategy enemy = enemySeat->strategy();
     const Strategy player = playerSeat->strategy();
-    const size_t rounds = static_cast<size_t>(plan.rounds);
+    const size_t rounds = static_cast<size_t>(plan.form.rounds);
     if (run->keepMatches) {
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
         result->forfeits.assign(static_cast<size_t>(block.matchCount), std::string());
     }
     // Summed apart from the shared window, then stored once.
     PairingTally sums;
-    startPairingTally(&sums, 0, 0, plan.games);
+    startPairingTally(&sums, 0, 0, plan.form.gamesPerRound);
     startResampleSums(&sums.resamples, bootstrapSeed(plan.seed), plan.resamples);
     std::vector<RoundResult> scratch(rounds);
     const uint8_t *weights = run->keepMatches ? nullptr : blockWeights(run, block);
@@ -204,9 +204,9 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, out);
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out);
         if (forfeitAttempt == 0)
-            forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.rounds);
+            forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.form.rounds);
         if (forfeitAttempt != 0 && (enemySeat->shortOfResources() || playerSeat->shortOfResources())) {
             // Not the program's forfeit: the match is not played at all.
             Seat *unstarted = enemySeat->shortOfResources() ? enemySeat : playerSeat;
@@ -222,7 +222,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         }
         forfeitsInARow = 0;
         if (!run->keepMatches)
-            addMatch(&sums, out, plan.rounds, match,
+            addMatch(&sums, &plan.form, out, match,
                      weights != nullptr ? weights + static_cast<size_t>(played * plan.resamples) : nullptr);
     }
     result->played = played;
@@ -281,10 +281,10 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
         for (Seat &playerSeat : seats.players) {
             const Strategy enemy = enemySeat.strategy();
             const Strategy player = playerSeat.strategy();
-            std::vector<RoundResult> rounds(static_cast<size_t>(plan.rounds));
-            int32_t attempt = playFieldMatch(second, &enemy, &player, plan.rounds, plan.games, rounds.data());
+            std::vector<RoundResult> rounds(static_cast<size_t>(plan.form.rounds));
+            int32_t attempt = playFieldMatch(second, &enemy, &player, &plan.form, rounds.data());
             if (attempt == 0)
-                attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.rounds);
+                attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.form.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
             pairings.push_back(rounds);
         }
@@ -356,7 +356,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     std::vector<PairingTally> tallies(pairings);
     for (size_t pairing = 0; pairing < pairings; ++pairing) {
         startPairingTally(&tallies[pairing], static_cast<int>(pairing / plan.players.size()),
-                          static_cast<int>(pairing % plan.players.size()), plan.games);
+                          static_cast<int>(pairing % plan.players.size()), plan.form.gamesPerRound);
         startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
     }
 
@@ -379,7 +379,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     const int64_t total = static_cast<int64_t>(pairings) * matches;
     std::vector<int> forfeitsInARow(pairings, 0);
     int64_t done = 0;
-    const size_t rounds = static_cast<size_t>(plan.rounds);
+    const size_t rounds = static_cast<size_t>(plan.form.rounds);
     for (size_t index = 0; index < run.blockCount; ++index) {
         BlockResult *result = &run.window[index % run.window.size()];
         {
@@ -418,7 +418,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 forfeitsInARow[block.pairing] = 0;
                 tally->trailingForfeits = 0;
                 const RoundResult *matchRounds = &result->rounds[rounds * static_cast<size_t>(i)];
-                addMatch(tally, matchRounds, plan.rounds, match);
+                addMatch(tally, &plan.form, matchRounds, match);
                 if (onMatch)
                     onMatch(*tally, match, second, matchRounds, nullptr);
             }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "field/contender.h"
+#include "match/match_form.h"
+#include "match/match_record.h"
 #include "protocol/strategy_program.h"
 #include "stats/pairing_tally.h"
 
@@ -17,9 +19,10 @@ struct RunPlan {
     std::vector<Contender> players;
     uint32_t seed;
     int64_t matches;
-    int32_t rounds;
-    int32_t games;
+    MatchForm form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
     int32_t jobs = 1;  // worker threads; the result is the same for any number
+    // Every player against every one, the same strategies as enemies.
+    bool roundRobin = false;
     // The part of the matches played: the shard-th of `shards` runs of
     // consecutive matches, for every pairing.
     int32_t shard = 1;

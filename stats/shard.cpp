@@ -7,10 +7,11 @@
 
 #include <algorithm>
 
-#include "stats/data_rows.h"
+#include "command_line/form.h"
 #include "command_line/named_file.h"
 #include "hash/sha256.h"
 #include "match/match_record.h"
+#include "stats/data_rows.h"
 #include "stats/json_value.h"
 #include "stats/options.h"
 #include "stats/ranking.h"
@@ -18,7 +19,7 @@
 #include "stats/text_cells.h"
 
 // The shape of a shard's JSON; a reader refuses any other.
-static const int64_t SHARD_FORMAT = 2;
+static const int64_t SHARD_FORMAT = 3;
 
 // A shard ends with the SHA-256 of all the bytes before this member, in
 // hexadecimal, so that one changed anywhere (two pairings' tallies swapped,
@@ -79,9 +80,11 @@ static void writeCovered(std::string *out, const RunPlan &plan, const std::vecto
 {
     appendf(out,
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
-            "  \"matches\": %lld,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"resamples\": %d,\n",
+            "  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"draw_cap\": %d,\n"
+            "  \"round_robin\": %s,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches), plan.rounds, plan.games, plan.resamples);
+            static_cast<long long>(plan.matches), jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds,
+            plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
     *out += "  \"pairings\": [";
@@ -102,6 +105,9 @@ static void writeCovered(std::string *out, const RunPlan &plan, const std::vecto
         writeList(out, t.roundsWithWins.data(), t.roundsWithWins.size());
         *out += ", \"match_sums\": ";
         writeList(out, sums, sizeof sums / sizeof sums[0]);
+        const int64_t scores[] = {t.scoreSums.matches, t.scoreSums.scores, t.scoreSums.squares};
+        *out += ", \"score_sums\": ";
+        writeList(out, scores, sizeof scores / sizeof scores[0]);
         appendf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
                      "\"leading_reasons\": [",
                 static_cast<long long>(t.forfeits), jsonString(t.lastForfeit).c_str(), t.stopped ? "true" : "false",
@@ -136,6 +142,8 @@ struct Shard {
     int64_t shards;
     int64_t seed;
     int64_t matches;
+    MatchForm form;
+    bool roundRobin;
     int64_t rounds;
     int64_t games;
     int64_t resamples;
@@ -193,12 +201,43 @@ struct ShardReader {
         return true;
     }
 
+    // The same for counts that may be negative: scores.
+    bool signedCounts(const JsonValue &object, const char *name, size_t length, int64_t *values)
+    {
+        const JsonValue *found = member(object, name, JsonValue::Array);
+        if (found == nullptr)
+            return false;
+        if ((found->items.empty() ? found->integers.size() : found->items.size()) != length)
+            return failed(std::string(name) + " of the wrong length");
+        if (!found->items.empty())
+            return failed(std::string(name) + " holding something other than a whole number");
+        for (size_t i = 0; i < length; ++i)
+            values[i] = found->integers[i];
+        return true;
+    }
+
     bool text(const JsonValue &object, const char *name, std::string *value)
     {
         const JsonValue *found = member(object, name, JsonValue::String);
         if (found == nullptr)
             return false;
         *value = found->text;
+        return true;
+    }
+
+    // The form by its name and its draw cap; its rounds and games are
+    // checked against it once read.
+    bool form(const JsonValue &root, MatchForm *form)
+    {
+        std::string name;
+        int64_t drawCap = 0;
+        if (!text(root, "form", &name) || !count(root, "draw_cap", 1, MAX_ATTEMPTS_PER_GAME, &drawCap))
+            return false;
+        *form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, static_cast<int32_t>(drawCap));
+        if (!parseMatchForm(name.c_str(), form))
+            return failed("a form that is not one: " + name);
+        if (hasFixedThrows(form) && drawCap != MAX_ATTEMPTS_PER_GAME)
+            return failed("a draw cap for a form of fixed throws");
         return true;
     }
 
@@ -242,6 +281,7 @@ struct ShardReader {
             return failed("its pairings out of order");
         startPairingTally(tally, static_cast<int>(enemy), static_cast<int>(player), static_cast<int32_t>(shard.games));
         int64_t sums[6];
+        int64_t scores[3];
         const int64_t big = INT64_MAX;
         bool read =
             count(item, "matches", 0, shardMatches, &tally->matches) && count(item, "rounds", 0, big, &tally->rounds) &&
@@ -251,7 +291,7 @@ struct ShardReader {
             count(item, "player_wins", 0, big, &tally->playerWins) &&
             counts(item, "enemy_hands", HAND_COUNT, tally->enemyHands) &&
             counts(item, "round_wins_histogram", tally->roundsWithWins.size(), tally->roundsWithWins.data()) &&
-            counts(item, "match_sums", 6, sums) &&
+            counts(item, "match_sums", 6, sums) && signedCounts(item, "score_sums", 3, scores) &&
             count(item, "forfeits", 0, shardMatches - tally->matches, &tally->forfeits) &&
             text(item, "last_forfeit", &tally->lastForfeit) &&
             count(item, "leading_forfeits", 0, tally->forfeits, &tally->leadingForfeits) &&
@@ -286,13 +326,13 @@ struct ShardReader {
                 return failed("a forfeit's text that holds what a terminal acts on");
         }
         tally->matchSums = {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
+        tally->scoreSums = {scores[0], scores[1], scores[2]};
         Contender enemyContender;
         std::string why;
         const bool balanced = contenderOfName(shard.enemies[static_cast<size_t>(enemy)], EnemySide,
                                               &enemyContender, &why) &&
                               enemyContender.kind == EnemyBalanced;
-        if (!tallyFitsMatches(*tally, shardMatches, static_cast<int32_t>(shard.rounds),
-                              static_cast<int32_t>(shard.games), balanced, &why))
+        if (!tallyFitsMatches(*tally, shardMatches, &shard.form, balanced, &why))
             return failed("pairing " + std::to_string(index + 1) + ": " + why);
         return true;
     }
@@ -304,7 +344,7 @@ const std::vector<std::string> SHARD_MEMBERS = {
     "players", "name", "program_name", "pairings", "enemy", "player", "undecided_games", "attempts",
     "enemy_wins", "player_wins", "enemy_hands", "round_wins_histogram", "match_sums", "forfeits",
     "last_forfeit", "stopped", "leading_forfeits", "leading_reasons", "trailing_forfeits", "resample_scores",
-    "resample_totals", "digest",
+    "resample_totals", "form", "draw_cap", "round_robin", "score_sums", "digest",
 };
 
 // A shard's head, everything before its pairings, is at most this long:
@@ -350,15 +390,27 @@ size_t largestShard(size_t headBytes, const Shard &head)
 // The run a shard belongs to, from its head.
 bool readHead(const JsonValue &root, Shard *shard, ShardReader *reader)
 {
-    return reader->count(root, "shards", 1, MAX_MATCHES, &shard->shards) &&
-           reader->count(root, "shard", 1, shard->shards, &shard->shard) &&
-           reader->count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
-           reader->count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
-           reader->count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
-           reader->count(root, "games", 1, MAX_GAMES, &shard->games) &&
-           reader->count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
-           reader->side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
-           reader->side(root, "players", &shard->players, &shard->playerProgramNames);
+    bool read = reader->count(root, "shards", 1, MAX_MATCHES, &shard->shards) &&
+                reader->count(root, "shard", 1, shard->shards, &shard->shard) &&
+                reader->count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
+                reader->count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
+                reader->form(root, &shard->form) && reader->count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
+                reader->count(root, "games", 1, MAX_THROWS, &shard->games) &&
+                reader->count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
+                reader->side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
+                reader->side(root, "players", &shard->players, &shard->playerProgramNames);
+    const JsonValue *roundRobin = read ? reader->member(root, "round_robin", JsonValue::Bool) : nullptr;
+    read = read && roundRobin != nullptr;
+    shard->roundRobin = read && roundRobin->boolean;
+    if (read && !hasFixedThrows(&shard->form)) {
+        shard->form.rounds = static_cast<int32_t>(shard->rounds);
+        shard->form.gamesPerRound = static_cast<int32_t>(shard->games);
+        if (shard->games > MAX_GAMES)
+            read = reader->failed("games out of range");
+    } else if (read && (shard->rounds != 1 || shard->games != throwsOf(&shard->form))) {
+        read = reader->failed("rounds and games that are not its form's throws");
+    }
+    return read;
 }
 
 // Reads the shard in `file` in steps, each bounded by what the one before
@@ -470,6 +522,13 @@ std::string runDifference(const Shard &shard, const Shard &first)
         return differs("rounds", std::to_string(shard.rounds), std::to_string(first.rounds));
     if (shard.games != first.games)
         return differs("games", std::to_string(shard.games), std::to_string(first.games));
+    if (matchFormName(&shard.form) != matchFormName(&first.form))
+        return differs("form", matchFormName(&shard.form), matchFormName(&first.form));
+    if (shard.roundRobin != first.roundRobin)
+        return shard.roundRobin ? "a round robin, where " + first.path + " is not"
+                                : "not a round robin, where " + first.path + " is";
+    if (shard.form.drawCap != first.form.drawCap)
+        return differs("draw cap", std::to_string(shard.form.drawCap), std::to_string(first.form.drawCap));
     if (shard.resamples != first.resamples)
         return differs("resamples", std::to_string(shard.resamples), std::to_string(first.resamples));
     if (shard.shards != first.shards)
@@ -561,20 +620,22 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
     }
 
     *plan = RunPlan{};
-    if (!rebuildSide(first.enemies, first.enemyProgramNames, EnemySide, &plan->enemies, error) ||
+    // A round robin's strategies are its players' on both sides.
+    plan->roundRobin = first.roundRobin;
+    if (!rebuildSide(first.enemies, first.enemyProgramNames, first.roundRobin ? PlayerSide : EnemySide,
+                     &plan->enemies, error) ||
         !rebuildSide(first.players, first.playerProgramNames, PlayerSide, &plan->players, error)) {
         *error = first.path + ": " + *error;
         return false;
     }
     plan->seed = static_cast<uint32_t>(first.seed);
     plan->matches = first.matches;
-    plan->rounds = static_cast<int32_t>(first.rounds);
-    plan->games = static_cast<int32_t>(first.games);
+    plan->form = first.form;
     plan->resamples = static_cast<int32_t>(first.resamples);
     tallies->assign(first.tallies.size(), PairingTally{});
     for (size_t p = 0; p < tallies->size(); ++p) {
         PairingTally *whole = &(*tallies)[p];
-        startPairingTally(whole, first.tallies[p].enemy, first.tallies[p].player, plan->games);
+        startPairingTally(whole, first.tallies[p].enemy, first.tallies[p].player, plan->form.gamesPerRound);
         startResampleSums(&whole->resamples, bootstrapSeed(plan->seed), plan->resamples);
         int inARow = 0;
         for (const Shard *shard : byIndex)

@@ -8,12 +8,12 @@
 #include "stats/pairing_tally.h"
 
 // Whether a pairing's sums, read back from a file, could have come from
-// at most `matches` matches of `rounds` rounds of `games` games: every
-// count within what those matches can give and agreeing with the others,
-// so that no sum of them, nor of the whole run's parts, can overflow.
-// `handsOfDecisiveOnly`: the enemy's hands count its decisive attempts
-// only (the balanced enemy). On failure `why` says which sums are at fault.
-bool tallyFitsMatches(const PairingTally &tally, int64_t matches, int32_t rounds, int32_t games,
-                      bool handsOfDecisiveOnly, std::string *why);
+// at most `matches` matches of `form`: every count within what those
+// matches can give and agreeing with the others, so that no sum of them,
+// nor of the whole run's parts, can overflow. `handsOfDecisiveOnly`: the
+// enemy's hands count its decisive attempts only (the balanced enemy). On
+// failure `why` says which sums are at fault.
+bool tallyFitsMatches(const PairingTally &tally, int64_t matches, const MatchForm *form, bool handsOfDecisiveOnly,
+                      std::string *why);
 
 #endif

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "command_line/form.h"
+
 std::string pValueText(double p)
 {
     if (!isfinite(p))
@@ -125,11 +127,11 @@ std::string coloured(const std::string &text, Verdict verdict, bool color)
 
 std::string repeatLines(const RunPlan &plan)
 {
-    char text[160];
+    char text[200];
     snprintf(text, sizeof text,
-             "Match i is played at clock second mix(mix(S) + i), S = %lu;\nrepeat with --seed %lu --matches %lld.\n",
+             "Match i is played at clock second mix(mix(S) + i), S = %lu;\nrepeat with --seed %lu --matches %lld%s.\n",
              static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
-             static_cast<long long>(plan.matches));
+             static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
     return text;
 }
 

@@ -23,7 +23,8 @@ static std::vector<RoundResult> play(uint32_t second, int32_t enemy, int32_t pla
     std::vector<RoundResult> results(static_cast<size_t>(rounds));
     const Strategy e = strategyOf(enemy);
     const Strategy p = strategyOf(player);
-    playFieldMatch(second, &e, &p, rounds, games, results.data());
+    const MatchForm form = decisiveForm(rounds, games, MAX_ATTEMPTS_PER_GAME);
+    playFieldMatch(second, &e, &p, &form, results.data());
     return results;
 }
 

@@ -27,6 +27,41 @@ TEST(WilsonIntervalTest, WorkedValues)
     }
 }
 
+// Against SciPy 1.10.1 (python3-scipy): beta.ppf(0.025, k, n - k + 1) and
+// beta.ppf(0.975, k + 1, n - k), the beta quantiles that are the exact
+// interval's bounds.
+TEST(ClopperPearsonIntervalTest, BoundsAgreeWithSciPy)
+{
+    struct {
+        int64_t successes, trials;
+        double low, high;
+    } const cases[] = {
+        {0, 10, 0.0, 0.308497107819},
+        {10, 10, 0.691502892181, 1.0},
+        {3, 6, 0.118117248757, 0.881882751243},
+        {1, 1, 0.025, 1.0},
+        {0, 1, 0.0, 0.975},
+        {1, 2, 0.0125791170934, 0.987420882907},
+        {5, 10, 0.187086028447, 0.812913971553},
+        {0, 100, 0.0, 0.0362166926452},
+        {99, 100, 0.945540614608, 0.999746853967},
+        {4, 9000, 0.000121109005532, 0.00113755975806},
+        {4500, 9000, 0.489615934201, 0.510384065799},
+        {9999, 10000, 0.999442963002, 0.999997468222},
+    };
+    for (const auto &c : cases) {
+        const Interval interval = clopperPearsonInterval(c.successes, c.trials);
+        EXPECT_NEAR(interval.low, c.low, 1e-9) << c.successes << " of " << c.trials;
+        EXPECT_NEAR(interval.high, c.high, 1e-9) << c.successes << " of " << c.trials;
+    }
+    // Exact where Wilson's is not: wider at the edges, as it must be to
+    // hold its 95% at every rate.
+    EXPECT_LT(clopperPearsonInterval(10, 10).low, wilsonInterval(10, 10, Z_95).low);
+    const Interval none = clopperPearsonInterval(0, 0);
+    EXPECT_EQ(none.low, 0.0);
+    EXPECT_EQ(none.high, 1.0);
+}
+
 TEST(ChiSquareSurvivalTest, WorkedValues)
 {
     struct {
@@ -216,7 +251,7 @@ TEST(MatchIntervalTest, WorkedByHand)
     EXPECT_NEAR(even.standardError, sqrt(3.0) / 30.0, 1e-15);
     EXPECT_NEAR(even.interval.low, 0.5 - 4.3026527299112765 * sqrt(3.0) / 30.0, 1e-9);
     EXPECT_NEAR(even.interval.high, 0.5 + 4.3026527299112765 * sqrt(3.0) / 30.0, 1e-9);
-    EXPECT_NEAR(even.pValueOfOneHalf, 1.0, 1e-15);
+    EXPECT_NEAR(even.pValueOfEven, 1.0, 1e-15);
     // Matches of unequal length weigh by their games: 7 of 10 and 3 of 20
     // make 10 of 30; residuals 7 - 10/3 and 3 - 20/3, so the standard
     // error is sqrt(2 * 2 * (11/3)^2) / 30 = 22 / 90; t = (1/2 - 1/3) /
@@ -226,7 +261,7 @@ TEST(MatchIntervalTest, WorkedByHand)
     EXPECT_NEAR(uneven.standardError, 22.0 / 90.0, 1e-15);
     EXPECT_EQ(uneven.interval.low, 0.0);
     EXPECT_EQ(uneven.interval.high, 1.0);
-    EXPECT_NEAR(uneven.pValueOfOneHalf, 0.6190347002532339, 1e-12);
+    EXPECT_NEAR(uneven.pValueOfEven, 0.6190347002532339, 1e-12);
 }
 
 TEST(MatchIntervalTest, NarrowerThanABinomialWhenMatchesVaryLess)
@@ -258,7 +293,7 @@ TEST(MatchIntervalTest, NoSpreadOneMatchAndNoGames)
     EXPECT_EQ(all.rate, 1.0);
     EXPECT_EQ(all.interval.low, 1.0);
     EXPECT_EQ(all.interval.high, 1.0);
-    EXPECT_EQ(all.pValueOfOneHalf, 0.0);
+    EXPECT_EQ(all.pValueOfEven, 0.0);
     // The same rate in matches of unequal length is no spread either.
     const MatchInterval alike = intervalOf({{16, 30}, {8, 15}, {32, 60}});
     EXPECT_EQ(alike.spread, SpreadNone);
@@ -267,7 +302,7 @@ TEST(MatchIntervalTest, NoSpreadOneMatchAndNoGames)
     // At one half exactly, no spread is no evidence against one half.
     const MatchInterval half = intervalOf({{15, 30}, {15, 30}});
     EXPECT_EQ(half.spread, SpreadNone);
-    EXPECT_EQ(half.pValueOfOneHalf, 1.0);
+    EXPECT_EQ(half.pValueOfEven, 1.0);
     EXPECT_EQ(verdictOf(half.interval, 60), VerdictEven);
     // One differing game among big matches is a spread, however small.
     EXPECT_EQ(intervalOf({{1000000, 2000000}, {1000001, 2000000}}).spread, SpreadMeasured);
@@ -278,7 +313,7 @@ TEST(MatchIntervalTest, NoSpreadOneMatchAndNoGames)
     EXPECT_NEAR(one.rate, 290.0 / 300.0, 1e-15);
     EXPECT_EQ(one.interval.low, 0.0);
     EXPECT_EQ(one.interval.high, 1.0);
-    EXPECT_EQ(one.pValueOfOneHalf, 1.0);
+    EXPECT_EQ(one.pValueOfEven, 1.0);
     EXPECT_EQ(verdictOf(one.interval, 300), VerdictEven);
 
     const MatchInterval empty = intervalOf({{0, 0}, {0, 0}});
@@ -295,12 +330,12 @@ TEST(MatchIntervalTest, PValueOfOneHalfAgreesWithTheInterval)
     // / 100; 2 * t.sf(0.1 / that, 9) = 0.003771557558705984 (SciPy).
     const MatchInterval sixty = intervalOf({{5, 10}, {5, 10}, {5, 10}, {6, 10}, {6, 10},
                                             {6, 10}, {6, 10}, {7, 10}, {7, 10}, {7, 10}});
-    EXPECT_NEAR(sixty.pValueOfOneHalf, 0.003771557558705984, 1e-12);
-    EXPECT_EQ(intervalOf({{0, 0}}).pValueOfOneHalf, 1.0);
+    EXPECT_NEAR(sixty.pValueOfEven, 0.003771557558705984, 1e-12);
+    EXPECT_EQ(intervalOf({{0, 0}}).pValueOfEven, 1.0);
     // Below 0.05 exactly when the interval leaves one half out, near the edge.
     for (int64_t wins = 40; wins <= 80; ++wins) {
         const MatchInterval cell = intervalOf({{wins, 120}, {wins / 2 + 5, 60}, {wins / 4, 30}, {wins / 3, 40}});
         const bool outside = cell.interval.low > 0.5 || cell.interval.high < 0.5;
-        EXPECT_EQ(cell.pValueOfOneHalf < 0.05, outside) << wins;
+        EXPECT_EQ(cell.pValueOfEven < 0.05, outside) << wins;
     }
 }

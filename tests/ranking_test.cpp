@@ -18,8 +18,8 @@ static RunPlan tablePlan(const char *enemies, const char *players, int64_t match
     EXPECT_TRUE(addContenders(enemies, EnemySide, &plan.enemies, &error)) << error;
     EXPECT_TRUE(addContenders(players, PlayerSide, &plan.players, &error)) << error;
     plan.matches = matches;
-    plan.rounds = 10;
-    plan.games = 30;
+    plan.form.rounds = 10;
+    plan.form.gamesPerRound = 30;
     plan.resamples = resamples;
     return plan;
 }

@@ -98,8 +98,8 @@ static RunPlan coveragePlan(const CoverageCase &c, int64_t matches, uint32_t see
     EXPECT_TRUE(addContenders(c.enemy, EnemySide, &plan.enemies, &error)) << error;
     EXPECT_TRUE(addContenders(c.player, PlayerSide, &plan.players, &error)) << error;
     plan.matches = matches;
-    plan.rounds = 1;
-    plan.games = 30;
+    plan.form.rounds = 1;
+    plan.form.gamesPerRound = 30;
     plan.seed = seed;
     return plan;
 }
@@ -328,8 +328,10 @@ TEST(OptionsDefaultsTest, TheJudgeRunOrACrossTable)
     ASSERT_EQ(options.players.size(), 1u);
     EXPECT_EQ(options.players[0].kind, StrategyRandom);
     EXPECT_EQ(options.matches, 10000);
-    EXPECT_EQ(options.rounds, 10);
-    EXPECT_EQ(options.games, 30);
+    EXPECT_EQ(options.form.kind, FormDecisive);
+    EXPECT_EQ(options.form.rounds, 10);
+    EXPECT_EQ(options.form.gamesPerRound, 30);
+    EXPECT_EQ(options.form.drawCap, 1000);
     EXPECT_FALSE(options.seedGiven);
     EXPECT_EQ(options.adjust, AdjustHolm);
     ASSERT_EQ(parse({"--adjust", "none"}, &options, &error), ParseRun);
@@ -394,8 +396,8 @@ struct ProgramField {
         EXPECT_TRUE(addContenders(players, PlayerSide, &plan.players, &error));
         plan.seed = 7;
         plan.matches = 3;
-        plan.rounds = 2;
-        plan.games = 5;
+        plan.form.rounds = 2;
+        plan.form.gamesPerRound = 5;
         tallies = playRun(plan, nullptr, nullptr);
         plan.players = std::move(programs);
     }

@@ -22,7 +22,7 @@ def main():
         if not words:
             continue
         if words[0] == "janken":
-            print("janken 1 frequency-py", flush=True)
+            print("janken 2 frequency-py", flush=True)
         elif words[0] == "match":
             # Each match starts afresh from its seed, so that it plays the
             # same whichever copy of the program is given it.

@@ -13,10 +13,15 @@ What the agent is given, at each attempt of a match:
     observation.lastOpponentAction the other side's hand at the previous
                                    attempt; absent at step 0
     configuration.signs            3
-    configuration.episodeSteps     the match's decided games, ROUNDS * GAMES
-                                   of its match line: the attempts are more,
-                                   since a drawn game is played again, and
-                                   how many more is not known beforehand
+    configuration.episodeSteps     in a match of fixed throws (--form throws:N
+                                   or kaggle) its throws, exactly; in janken's
+                                   own form its decided games, ROUNDS * GAMES:
+                                   the attempts are more, since a drawn game
+                                   is played again, and how many more is not
+                                   known beforehand
+    configuration.tieRewardThreshold  in the kaggle form only, as Kaggle's own:
+                                   the margin of throws, 20, by which a match
+                                   must be won not to be a tie
     configuration.actTimeout       the seconds allowed for each answer, from
                                    --go-ms (default 1000, janken-stats' own
                                    default; give it the same --go-ms)
@@ -237,16 +242,18 @@ def letter_of(answer, step, path):
 
 
 class Match:
-    def __init__(self, agent, seed, rounds, games, go_ms):
+    def __init__(self, agent, form, go_ms):
         self.agent = agent
         self.with_configuration = takes_configuration(agent)
         self.step = 0
         self.last_other = None
         self.configuration = Struct(
             signs=3,
-            episodeSteps=rounds * games,
+            episodeSteps=form["steps"],
             actTimeout=go_ms // 1000 if go_ms % 1000 == 0 else go_ms / 1000,
         )
+        if "tie_threshold" in form:
+            self.configuration.tieRewardThreshold = form["tie_threshold"]
 
     def choose(self, path):
         observation = Struct(step=self.step)
@@ -264,6 +271,18 @@ class Match:
 
     def show(self, other_letter):
         self.last_other = ACTION_OF_LETTER.get(other_letter)
+
+
+def form_of(words):
+    """The match's form from its line in version 2 of the protocol:
+    match SEED decisive ROUNDS GAMES DRAWCAP, match SEED throws THROWS or
+    match SEED kaggle THROWS MARGIN."""
+    kind = words[2]
+    if kind == "decisive":
+        return {"steps": int(words[3]) * int(words[4])}
+    if kind == "kaggle":
+        return {"steps": int(words[3]), "tie_threshold": int(words[4])}
+    return {"steps": int(words[3])}
 
 
 def refuse(answers, error):
@@ -320,13 +339,13 @@ def main():
             continue
         try:
             if words[0] == "janken":
-                answers.write("janken 1 %s\n" % program_name(path))
+                answers.write("janken 2 %s\n" % program_name(path))
                 answers.flush()
             elif words[0] == "match":
                 seed_generators(int(words[1]))
                 match = pending = None
                 try:
-                    match = Match(run_agent_file(code, path), int(words[1]), int(words[2]), int(words[3]), go_ms)
+                    match = Match(run_agent_file(code, path), form_of(words), go_ms)
                 except AgentError as error:
                     pending = error
             elif words[0] == "go":

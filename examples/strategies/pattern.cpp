@@ -89,7 +89,7 @@ int main()
         char own = 0, other = 0;
         unsigned long seed = 0;
         if (strncmp(line, "janken ", 7) == 0) {
-            fputs("janken 1 pattern\n", stdout);
+            fputs("janken 2 pattern\n", stdout);
             fflush(stdout);
         } else if (sscanf(line, "match %lu", &seed) == 1) {
             startMatch(&game, seed);

@@ -75,32 +75,44 @@ class SameAsTest(unittest.TestCase):
 
 
 class ObservationTest(unittest.TestCase):
-    # The runner's options, and the actTimeout the agent sees.
-    CASES = [([], "1"), (["--go-ms", "2500"], "2.5")]
+    # The runner's options, the run's form, and the actTimeout, episodeSteps
+    # and tieRewardThreshold the agent sees: Kaggle's own in the kaggle form,
+    # the exact throws in any of fixed throws.
+    CASES = [
+        ([], ["--rounds", "2", "--games", "3"], "1", "6", "None"),
+        (["--go-ms", "2500"], ["--rounds", "2", "--games", "3"], "2.5", "6", "None"),
+        ([], ["--form", "throws:7"], "1", "7", "None"),
+        ([], ["--form", "kaggle"], "1", "1000", "20"),
+    ]
 
     def test_the_agent_sees_the_step_the_last_hand_and_the_configuration(self):
-        for options, timeout in self.CASES:
-            with self.subTest(options=options):
-                result = stats("-e", "rotate", "-p", agent_program("observer.py", *options), "--rounds", "2",
-                               "--games", "3", "-m", "2", "-s", "5", "--jobs", "1", "-f", "csv")
+        for options, form, timeout, episode, tie in self.CASES:
+            with self.subTest(options=options, form=form):
+                result = stats("-e", "rotate", "-p", agent_program("observer.py", *options), *form,
+                               "-m", "2", "-s", "5", "--jobs", "1", "-f", "csv")
                 self.assertEqual(result.returncode, 0, result.stderr)
                 row = csv_rows(result.stdout)[0]
                 self.assertEqual(row["forfeits"], "0")
                 # What it prints comes out on standard error, not as answers.
                 lines = result.stderr.decode().splitlines()
-                self.assertEqual(len(lines), int(row["attempts"]))
+                self.assertEqual(len(lines), int(row["attempts" if "attempts" in row else "throws"]))
                 steps = []
                 for line in lines:
-                    found = re.fullmatch(r"observer: step (\d+) last (\S+) signs 3 steps 6 timeout (\S+)", line)
+                    found = re.fullmatch(r"observer: step (\d+) last (\S+) signs 3 steps (\S+) timeout (\S+) "
+                                         r"tie (\S+)", line)
                     self.assertIsNotNone(found, line)
                     step, last = int(found.group(1)), found.group(2)
-                    self.assertEqual(found.group(3), timeout)
+                    self.assertEqual(found.group(3), episode)
+                    self.assertEqual(found.group(4), timeout)
+                    self.assertEqual(found.group(5), tie)
                     # rotate plays rock, scissors, paper: Kaggle's 0, 2, 1.
                     self.assertEqual(last, "None" if step == 0 else str([0, 2, 1][(step - 1) % 3]), line)
                     steps.append(step)
                 # Each match counts its attempts from 0, draws included.
                 starts = [i for i, step in enumerate(steps) if step == 0]
                 self.assertEqual(len(starts), 2)
+                if form[0] == "--form":
+                    self.assertEqual(len(steps), 2 * int(episode))
                 for begin, end in zip(starts, starts[1:] + [len(steps)]):
                     self.assertEqual(steps[begin:end], list(range(end - begin)))
 

@@ -1,5 +1,5 @@
 """meta and ensemble against the whole field, on both sides, in the
-cross-table at the README's seed: the verdicts they were built to earn."""
+cross-table at the seed of docs/statistics.md's sample: the verdicts they were built to earn."""
 
 import csv
 import io
@@ -58,7 +58,7 @@ class LearningStrategiesTest(unittest.TestCase):
     def test_as_the_enemy_neither_loses_a_cell_but_by_chance_against_an_equal(self):
         # A pairing of two equals is even, but at 95% about one even cell
         # in twenty shows a verdict by chance, as random against random does
-        # in the README's table; such a cell must still lie within a point
+        # in the table of docs/statistics.md; such a cell must still lie within a point
         # of one half.
         for name in LEARNING:
             for player in self.players:

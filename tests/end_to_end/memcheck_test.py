@@ -36,7 +36,11 @@ class MemcheckTest(unittest.TestCase):
                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=280,
             )
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
-        self.assertEqual(result.stderr, b"")
+        # Nothing from valgrind; the one line janken-stats writes of the
+        # pairings that lock in draws (rock against rock) is its own.
+        lines = result.stderr.decode(errors="replace").splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("janken-stats: ") and "locked in draws" in lines[0], lines)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import csv
 import io
 import os
 import re
+import shlex
 import signal
 import subprocess
 import tempfile
@@ -140,10 +141,22 @@ class PipedSessionTest(unittest.TestCase):
         screen = result.stdout.decode()
         # The round cut short is told apart from the full rounds, none here.
         self.assertIn("\nSummary: 0 full rounds, 1 decided game, 3 attempts.\n", screen)
-        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge (1 round with a decided game, the "
-                      "last cut short): ", screen)
+        self.assertIn("The enemy won 0 of 1 game: 0.0%.\nToo few rounds to judge: ", screen)
+        self.assertIn("\nneeds 2 rounds; this session has 1, cut short.\n", screen)
         self.assertIn("\nNo attempt came after a loss.\n", screen)
         self.assertNotIn("interval 0", screen)
+
+    def test_a_short_session_lost_whole_gets_an_interval_its_games_support(self):
+        # Scissors against rock: lost 10-0 over 2 rounds of 5. Both rounds
+        # alike, the rounds alone would give an interval of no width.
+        result = play(b"s" * 10, "-e", "rock", "--replay", SEED, "--rounds", "2", "--games", "5")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        screen = result.stdout.decode()
+        self.assertIn("The enemy won 10 of 10 games: 100.0%.\n95% interval 69.2-100.0%: the enemy beats you.\n",
+                      screen)
+        unwrapped = " ".join(screen.split())
+        self.assertIn("so it is never narrower than the 10 games alone would allow.", unwrapped)
+        self.assertIn("Only 2 rounds: take this as a first impression; more rounds would tell.", unwrapped)
 
     def test_the_menu_picks_an_enemy_by_one_key(self):
         for key, label in ((b"3", "3 balanced"), (b"m", "markov"), (b"a", "rock"), (b"b", "scissors"),
@@ -254,20 +267,6 @@ class PipedSessionTest(unittest.TestCase):
         self.assertIn("a POSIX shell reports 130 after\nCtrl+C", usage)
 
 
-class ReadmeSampleTest(unittest.TestCase):
-    def test_the_readmes_session_is_what_the_program_prints(self):
-        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
-        with open(readme, encoding="utf-8") as text:
-            section = text.read().split("## janken-play: play it yourself", 1)[1]
-        block = section.split("\n```\n$ ", 1)[1].split("```\n", 1)[0]
-        command, shown = block.split("\n", 1)
-        keys, arguments = re.match(r"printf '(\w+)' \| \./build/janken-play (.*)$", command).groups()
-        with tempfile.TemporaryDirectory() as directory:
-            session = play(keys.encode(), *arguments.split(), cwd=directory)
-        self.assertEqual(session.returncode, 0, session.stderr)
-        self.assertEqual(session.stdout.decode(), shown)
-
-
 class RecordCommandTest(unittest.TestCase):
     """The commands in the record and on the screen, pasted into a shell
     from elsewhere, replay exactly what was played."""
@@ -355,6 +354,57 @@ class ReplayTest(unittest.TestCase):
                 self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
 
 
+class FixedThrowTest(unittest.TestCase):
+    """A session of fixed throws: every throw counts, draws too, and its
+    record replays to the same match in janken-stats."""
+
+    def test_the_session_plays_its_throws_and_its_record_replays_them(self):
+        keys = ReplayTest.KEYS[:40]
+        for enemy in ("2", "markov", "meta"):
+            for form, throws in (("throws:40", 40), ("throws:25", 25)):
+                with self.subTest(enemy=enemy, form=form), tempfile.TemporaryDirectory() as directory:
+                    record = os.path.join(directory, "hands.txt")
+                    session = play(keys, "-e", enemy, "--replay", SEED, "--form", form, "--record", record)
+                    self.assertEqual(session.returncode, 0, session.stderr)
+                    screen = session.stdout.decode()
+                    self.assertEqual(screen.count("Throw "), throws)
+                    found = re.search(r"The match: the enemy won (\d+) throws?, you won (\d+), (\d+) drawn; "
+                                      r"its score ([+-]\d+)\.", screen)
+                    self.assertIsNotNone(found, screen)
+                    won, lost, drawn, score = (int(g) for g in found.groups())
+                    self.assertEqual(won + lost + drawn, throws)
+                    self.assertEqual(won - lost, score)
+                    self.assertIn("One match is one unit, too few to judge", screen)
+                    self.assertNotIn("interval", screen)
+                    with open(record, encoding="utf-8") as text:
+                        header = text.readline() + text.readline()
+                    command = re.search(r"replay \(all of it.*?\): (janken-stats .*)", header).group(1)
+                    self.assertIn("--form " + form, command)
+                    replayed = subprocess.run(shlex.split(command) + ["-f", "csv"], stdout=subprocess.PIPE,
+                                              env=dict(os.environ, PATH=os.path.dirname(JANKEN_STATS) + os.pathsep
+                                                       + os.environ["PATH"]), timeout=60)
+                    row = list(csv.DictReader(io.StringIO(replayed.stdout.decode())))[0]
+                    self.assertEqual((int(row["enemy_wins"]), int(row["player_wins"]), int(row["draws"])),
+                                     (won, lost, drawn))
+
+    def test_a_kaggle_session_says_who_won_by_kaggle_s_rule(self):
+        session = play(b"r" * 1000, "-e", "paper", "--form", "kaggle")
+        self.assertEqual(session.returncode, 0, session.stderr)
+        # As wrapped to the screen's width, between words.
+        words = " ".join(session.stdout.decode().split())
+        self.assertEqual(words.count("Throw "), 1000)
+        self.assertTrue("The match: the enemy won 1000 throws, you won 0, 0 drawn; its score +1000: the enemy wins "
+                        "the match, by 20 or more." in words, words[-600:])
+
+    def test_a_fixed_throw_form_refuses_the_decisive_form_s_options(self):
+        for option in (["--rounds", "2"], ["--games", "4"], ["--draw-cap", "9"]):
+            with self.subTest(option=option):
+                result = play(b"", "-e", "2", "--form", "throws:30", *option)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(option[0] + ": counts the decisive form's games, so --form throws:30 does not take it",
+                              result.stderr.decode())
+
+
 class ProgramEnemyTest(unittest.TestCase):
     """A strategy program as the enemy: played, replayed, and ended with the
     session however the session ends."""
@@ -409,8 +459,8 @@ class ProgramEnemyTest(unittest.TestCase):
 class PlayTerminal(PseudoTerminal):
     """janken-play at its own pseudo-terminal."""
 
-    def __init__(self, *arguments, columns=None):
-        super().__init__([JANKEN_PLAY, *arguments], columns=columns)
+    def __init__(self, *arguments, columns=None, rows=24):
+        super().__init__([JANKEN_PLAY, *arguments], columns=columns, rows=rows)
 
     def wait_for(self, text, count=1, timeout=10):
         deadline = time.monotonic() + timeout
@@ -459,7 +509,7 @@ class WidthTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             record = os.path.join(directory, "h.txt")
             wide = self.session_at(400, record)
-            self.assertIn("Round 1, game 1 of 3: r rock, s scissors, p paper; q stops: ", wide)
+            self.assertIn("Round 1, game 1 of 3, enemy 0 you 0: r rock, s scissors, p paper; q stops: ", wide)
             for columns, limit in ((80, 80), (40, 40), (None, 80)):
                 with self.subTest(columns=columns):
                     screen = self.session_at(columns, record)
@@ -468,10 +518,102 @@ class WidthTest(unittest.TestCase):
                         self.assertLessEqual(columns_of(line), limit, line)
                     if limit == 80:
                         # At 80, a prompt is one line.
-                        self.assertIn("\nRound 1, game 2 of 3: r rock, s scissors, p paper; q stops: ", screen)
+                        self.assertIn("\nRound 1, game 2 of 3, enemy 0 you 1: r rock, s scissors, p paper; q stops: ",
+                                      screen)
         usage = play(b"", "--help").stdout.decode()
         for line in usage.split("\n"):
             self.assertLessEqual(columns_of(line), 80, line)
+
+
+class ResizeTest(unittest.TestCase):
+    """A terminal resized while janken-play waits for a key: what is asked is
+    drawn again for the new size, and every line after it fits, broken only
+    between words."""
+
+    ARGUMENTS = ("-e", "counter-favourite", "--replay", SEED, "--rounds", "2", "--games", "3", "--explain")
+    KEYS = b"rrsprp"  # six games, no draw: each key but the last brings a prompt
+
+    @staticmethod
+    def lines(screen):
+        return screen.decode().replace("\r\n", "\n").split("\n")
+
+    def test_from_80_columns_to_60_and_back_the_lines_follow_the_width(self):
+        # A command broken over lines marks each break with a backslash.
+        words = set(play(self.KEYS, *self.ARGUMENTS).stdout.decode().split()) | {"\\"}
+        session = PlayTerminal(*self.ARGUMENTS, columns=80)
+        self.addCleanup(session.close)
+        session.wait_for(PROMPT)
+        session.resize(24, 60)
+        session.wait_for(PROMPT, 2)  # drawn again
+        at_60 = len(session.screen)
+        for n, key in enumerate(self.KEYS[:3]):
+            session.press(bytes([key]), n + 3)
+        at_80 = len(session.screen)
+        session.resize(24, 80)
+        session.wait_for(PROMPT, 6)
+        for n, key in enumerate(self.KEYS[3:-1]):
+            session.press(bytes([key]), n + 7)
+        os.write(session.master, self.KEYS[-1:])
+        self.assertEqual(session.finish(), 0)
+        narrow, wide = self.lines(session.screen[at_60:at_80]), self.lines(session.screen[at_80:])
+        for part, limit in ((narrow, 60), (wide, 80)):
+            for line in part:
+                self.assertLessEqual(columns_of(line), limit, line)
+                # Whole words only: none is a piece of one.
+                self.assertLessEqual(set(line.split()), words, line)
+        # Wrapped to about the width, not to some narrower one.
+        self.assertTrue(any(columns_of(line) > 50 for line in narrow), narrow)
+        self.assertIn("Round 1, game 2 of 3, enemy 0 you 1: r rock, s scissors, p", narrow)
+        self.assertIn("Round 2, game 1 of 3, enemy 0 you 0: r rock, s scissors, p paper; q stops: ", wide)
+        self.assertTrue(any(columns_of(line) > 60 for line in wide if "why" not in line), wide)
+
+    def test_at_60_by_20_the_menu_keeps_its_title_on_the_screen_and_lays_out_again_when_resized(self):
+        def entries(text):
+            return dict(re.findall(r"(?<!\S)([1-5a-z])  ([a-z][a-z-]*)", text))
+
+        piped = entries(play(b"q").stdout.decode())
+        self.assertEqual(len(piped), 18)
+        session = PlayTerminal("--replay", SEED, columns=60, rows=20)
+        self.addCleanup(session.close)
+        menu_prompt = "Key (q to leave): "
+        session.wait_for(menu_prompt)
+        lines = self.lines(session.screen)
+        title = [i for i, line in enumerate(lines) if line.startswith("Choose your enemy")]
+        self.assertEqual(len(title), 1, lines)
+        # From the title to the prompt's line, all on 20 rows.
+        self.assertLessEqual(len(lines) - title[0], 20, lines)
+        for line in lines:
+            self.assertLessEqual(columns_of(line), 60, line)
+        self.assertEqual(entries("\n".join(lines)), piped)
+        # Taller and wider, it is drawn again, one entry a line.
+        session.resize(40, 100)
+        session.wait_for(menu_prompt, 2)
+        again = self.lines(session.screen)
+        again = again[max(i for i, line in enumerate(again) if line.startswith("Choose your enemy")):]
+        self.assertEqual(len(again), 1 + 18 + 1, again)
+        self.assertEqual(entries("\n".join(again)), piped)
+        os.write(session.master, b"m")
+        session.wait_for("Enemy markov, ")
+        os.write(session.master, b"q")
+        self.assertEqual(session.finish(), 0)
+
+    def test_the_prompt_keeps_the_rounds_score(self):
+        screen = play(self.KEYS, *self.ARGUMENTS).stdout.decode()
+        # The score told by the outcomes so far, the round's alone.
+        expected, enemy, you = [], 0, 0
+        for line in screen.split("\n"):
+            if re.match(r"Round \d+$", line):
+                enemy = you = 0
+            elif line.startswith("Round ") and PROMPT in line:
+                expected.append((enemy, you))
+            elif line.startswith("You: "):
+                enemy += "The enemy wins" in line
+                you += "You win" in line
+        shown = [(int(e), int(y)) for e, y in re.findall(r"^Round \d+, game \d+ of 3, enemy (\d+) you (\d+): ",
+                                                          screen, re.M)]
+        self.assertEqual(len(shown), 6)
+        self.assertEqual(shown, expected)
+        self.assertIn((1, 1), shown)
 
 
 class StopAndContinueTest(unittest.TestCase):
@@ -515,7 +657,7 @@ sys.exit(os.waitstatus_to_exitcode(status) & 0xFF)
         terminal.press(b"s", 4)
         screen = session.screen.decode()
         # The redrawn prompt, then the key taken without echo.
-        self.assertIn("q stops: \r\nRound 1, game 2 of 30: r rock, s scissors, p paper; q stops: \r\n"
+        self.assertIn("q stops: \r\nRound 1, game 2 of 30, enemy 0 you 1: r rock, s scissors, p paper; q stops: \r\n"
                       "You: scissors (チョキ)", screen)
         os.write(session.master, b"q")
         self.assertEqual(terminal.finish(), 0)

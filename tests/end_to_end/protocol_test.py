@@ -74,8 +74,8 @@ class MisbehaviourTest(unittest.TestCase):
         ("crash", "was killed by SIGSEGV", 5),
         ("close-stdout", "closed its output", 5),
         ("child-holds-pipe", "exited with status 0", 5),
-        ("bad-handshake", "answered 'hello there' to the handshake, not 'janken 1 NAME'", 1),
-        ("wrong-version", "speaks protocol version '2', not 1", 1),
+        ("bad-handshake", "answered 'hello there' to the handshake, not 'janken VERSION NAME'", 1),
+        ("wrong-version", "speaks protocol version '3', not 1 or 2", 1),
         ("spaced-name", "gave a name with a space in its handshake, 'my bot': a name has no spaces", 1),
         ("slow-handshake", "gave no answer within 500 ms of the handshake", 1),
     ]
@@ -303,9 +303,11 @@ class MisbehaviourTest(unittest.TestCase):
             self.assertRegex(row["last_forfeit"], r" failed to start for match \d+ \(clock second \d+\): "
                                                   r"exited with status 127$")
         # The shell's own word, relayed with the command's name in front,
-        # once for the three tries, and one line of the bench's.
+        # once for the three tries, and one line of the bench's; then the
+        # one that tells of the built-in pairings locked in draws.
         lines = result.stderr.decode().splitlines()
-        self.assertEqual(len(lines), 3, lines)
+        self.assertEqual(len(lines), 4, lines)
+        self.assertIn(" locked in draws", lines[3])
         self.assertRegex(lines[0], r"^/nonexistent/strategy %s: .*not found$" % marker)
         self.assertEqual(lines[1], "/nonexistent/strategy %s: (the same line 2 more times)" % marker)
         self.assertEqual(lines[2], "janken-stats: command:/nonexistent/strategy %s did not start in 3 tries and was "
@@ -338,6 +340,82 @@ class RockProgramTest(unittest.TestCase):
                     self.assertEqual(ours["forfeits"], "0")
                     self.assertEqual({k: v for k, v in ours.items() if k not in names},
                                      {k: v for k, v in theirs.items() if k not in names})
+
+
+class VersionTest(unittest.TestCase):
+    """What a program of either version is told of each form: version 1
+    hears a fixed-throw match as one round of its throws, version 2 the
+    form itself and no rounds."""
+
+    # The form's options, then for versions 1 and 2 the match line after
+    # the seed, the rounds announced, and the goes of the match.
+    CASES = [
+        (["--rounds", "2", "--games", "3"], "2 3", "decisive 2 3 1000", ["round 1", "round 2"]),
+        (["--rounds", "2", "--games", "3", "--draw-cap", "7"], "2 3", "decisive 2 3 7", ["round 1", "round 2"]),
+        (["--form", "throws:5"], "1 5", "throws 5", []),
+        (["--form", "kaggle"], "1 1000", "kaggle 1000 20", []),
+    ]
+
+    def test_each_version_is_told_the_form_in_its_own_words(self):
+        for form, v1_match, v2_match, v2_rounds in self.CASES:
+            for version in ("1", "2"):
+                with self.subTest(form=form, version=version), tempfile.TemporaryDirectory() as directory:
+                    log = os.path.join(directory, "lines")
+                    program = "command:%s %s %s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "transcript.py")),
+                                                       version, shlex.quote(log))
+                    result = stats("--replay", "1767225600", "-e", "scissors", "-p", program, *form, "-f", "csv")
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    with open(log, encoding="ascii") as text:
+                        lines = text.read().splitlines()
+                    self.assertEqual(lines[0], "janken 1 2")
+                    words = lines[1].split()
+                    self.assertEqual(words[0], "match")
+                    self.assertEqual(" ".join(words[2:]), v1_match if version == "1" else v2_match)
+                    rounds = [line for line in lines if line.startswith("round")]
+                    self.assertEqual(rounds, ["round 1"] if version == "1" and not v2_rounds else v2_rounds)
+                    goes = lines.count("go")
+                    # Rock against scissors wins every throw: a game an attempt.
+                    expected = 6 if not form[0] == "--form" else int(v2_match.split()[1])
+                    self.assertEqual(goes, expected)
+                    self.assertEqual(lines[-1], "quit")
+
+
+class FixedThrowProgramTest(unittest.TestCase):
+    def test_a_rock_program_of_either_version_is_the_built_in_rock_in_every_form(self):
+        with tempfile.TemporaryDirectory() as directory:
+            for version in ("1", "2"):
+                program = "command:%s %s %s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "transcript.py")),
+                                                   version, shlex.quote(os.path.join(directory, "lines")))
+                for form in ("throws:40", "kaggle"):
+                    with self.subTest(version=version, form=form):
+                        run = ["-e", "1,2,3,4,5,markov,meta", "-m", "6", "-s", "31", "--form", form, "-f", "csv"]
+                        external = csv_rows(stats("-p", program, *run).stdout)
+                        built_in = csv_rows(stats("-p", "rock", *run).stdout)
+                        names = {"player", "player_command"}
+                        self.assertEqual([{k: v for k, v in row.items() if k not in names} for row in external],
+                                         [{k: v for k, v in row.items() if k not in names} for row in built_in])
+
+    def test_a_program_that_would_lock_in_draws_plays_its_throws_in_a_fixed_throw_form(self):
+        program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "beat_last.py")))
+        # In janken's form it locks against beat-last, each game its draw cap.
+        locked = stats("-e", "beat-last", "-p", program, "-m", "2", "-s", "5", "--rounds", "1",
+                       "--games", "3", "--draw-cap", "20", "-f", "csv")
+        self.assertEqual(locked.returncode, 0, locked.stderr)
+        rows = csv_rows(locked.stdout)
+        self.assertTrue(all(int(row["undecided_games"]) > 0 for row in rows), rows)
+        self.assertIn("1 pairing locked in draws", locked.stderr.decode())
+        self.assertIn("after 20 drawn attempts", locked.stderr.decode())
+        self.assertIn("--form throws:1000", locked.stderr.decode())
+        # As 1000 throws against the whole field: each match its 1000, no lock.
+        result = stats("-e", "all", "-p", program, "-m", "5", "-s", "5", "--form", "throws:1000", "-f", "csv",
+                       timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("locked", result.stderr.decode())
+        rows = csv_rows(result.stdout)
+        self.assertEqual(len(rows), 18)
+        for row in rows:
+            self.assertEqual(row["throws"], "5000")
+            self.assertEqual(int(row["enemy_wins"]) + int(row["player_wins"]) + int(row["draws"]), 5000)
 
 
 class NamesTest(unittest.TestCase):

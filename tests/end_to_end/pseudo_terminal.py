@@ -17,10 +17,10 @@ import time
 
 class PseudoTerminal:
     def __init__(self, argv, stdin=None, env=None, ignore_hangup=False, typed_before_start=b"", columns=None,
-                 cwd=None):
+                 cwd=None, rows=24):
         self.master, self.terminal = os.openpty()
         if columns is not None:
-            fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+            fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.settings_before = termios.tcgetattr(self.terminal)
         self.screen = b""
         # Keys already queued when the program starts, as when a person
@@ -43,6 +43,13 @@ class PseudoTerminal:
             env=env,
             cwd=cwd,
         )
+
+    def resize(self, rows, columns):
+        """Gives the terminal a new size, as a window dragged to it does:
+        the size, then SIGWINCH to the program (which the system sends too,
+        where it does)."""
+        fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        os.killpg(self.process.pid, signal.SIGWINCH)
 
     def close(self):
         if self.process.poll() is None:

@@ -66,6 +66,20 @@ class MergeTest(ShardFixture):
                 paths = self.shards(run, count)
                 self.assert_merge_equals_run(run, list(reversed(paths)))
 
+    def test_every_form_and_a_round_robin_merge_to_the_single_run(self):
+        runs = [
+            ["--seed", SEED, "--round-robin", "all", "--matches", "23", "--form", "throws:150"],
+            ["--seed", SEED, "--enemy", "all", "--player", "rotate,meta", "--matches", "19", "--form", "kaggle"],
+            ["--seed", SEED, "--round-robin", "rock,paper,markov", "--matches", "17", "--draw-cap", "40"],
+        ]
+        for run in runs:
+            with self.subTest(run=run):
+                paths = self.shards(run, 3, "form")
+                self.assert_merge_equals_run(run, list(reversed(paths)))
+                single = stats(*run, "--per-strategy", "-f", "json")
+                merged = stats("--merge", "--per-strategy", "-f", "json", *paths)
+                self.assertEqual(merged.stdout, single.stdout)
+
     def test_one_player_merges_to_the_single_run_with_empty_shards_too(self):
         # More shards than matches: some shards play nothing at all.
         run = ["--seed", SEED, "--matches", "9"]
@@ -220,6 +234,7 @@ class RefusalTest(ShardFixture):
         others = {
             "seed": ["--seed", "5"], "field": ["--enemy", "1,3"], "rounds": ["--rounds", "3"],
             "games": ["--games", "7"], "matches": ["--matches", "21"],
+            "form": ["--form", "throws:30"], "draw cap": ["--draw-cap", "50"],
         }
         for what, change in others.items():
             with self.subTest(other=what):
@@ -241,8 +256,8 @@ class RefusalTest(ShardFixture):
             "other json": b'{"hello": 1}\n',
             "a count made negative": text.replace(b'"matches": 10,', b'"matches": -10,', 1),
             "sums that disagree": text.replace(b'"enemy_wins": ', b'"enemy_wins": 1', 1),
-            "a later format": text.replace(b'"janken_stats_shard": 2', b'"janken_stats_shard": 3', 1),
-            "an earlier format": text.replace(b'"janken_stats_shard": 2', b'"janken_stats_shard": 1', 1),
+            "a later format": text.replace(b'"janken_stats_shard": 3', b'"janken_stats_shard": 4', 1),
+            "an earlier format": text.replace(b'"janken_stats_shard": 3', b'"janken_stats_shard": 2', 1),
         }
         for what, data in cases.items():
             with self.subTest(damage=what):

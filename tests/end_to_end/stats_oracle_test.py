@@ -43,6 +43,33 @@ class OracleTest(unittest.TestCase):
                 self.assertAlmostEqual(float(row["check_p_value"]),
                                        scipy_stats.chi2.sf(statistic, len(classes) - 1), places=10)
 
+    def test_a_fixed_throw_interval_follows_from_the_match_scores(self):
+        """The mean score per throw (per match in the kaggle form) give or
+        take SciPy's t on matches - 1 degrees of freedom times the standard
+        error of the matches' mean; its p-value of a score of 0 by the same
+        t."""
+        for form, unit in (("throws:250", 250), ("kaggle", 1)):
+            for row in rows("--seed", "21", "-m", "40", "-e", "1,2,5,markov,meta", "-p", "random,switch,beat-last",
+                            "--form", form):
+                with self.subTest(form=form, enemy=row["enemy"], player=row["player"]):
+                    n = int(row["matches"])
+                    total, squares = int(row["match_scores"]), int(row["match_scores_squared"])
+                    mean = total / n
+                    self.assertAlmostEqual(float(row["score"]), mean / unit, places=12)
+                    if n * squares == total * total:
+                        self.assertEqual(row["spread"], "none")
+                        continue
+                    self.assertEqual(row["spread"], "measured")
+                    error = math.sqrt((squares - n * mean * mean) / (n - 1) / n) / unit
+                    self.assertAlmostEqual(float(row["standard_error"]), error, places=12)
+                    half = scipy_stats.t.ppf(0.975, n - 1) * error
+                    # The program's t quantile is good to some 1e-8 of itself.
+                    close = 1e-12 + 1e-8 * half
+                    self.assertAlmostEqual(float(row["ci95_low"]), max(-1.0, mean / unit - half), delta=close)
+                    self.assertAlmostEqual(float(row["ci95_high"]), min(1.0, mean / unit + half), delta=close)
+                    p = 2 * scipy_stats.t.sf(abs(mean / unit) / error, n - 1)
+                    self.assertAlmostEqual(float(row["p_value_of_zero"]), p, delta=1e-9)
+
     def test_interval_follows_from_the_raw_sums(self):
         """The ratio estimator's standard error over the matches and
         Student's t on matches - 1 degrees of freedom; no spread when every

@@ -39,7 +39,7 @@ def stats(*arguments, check=True):
 
 
 def mix(second):
-    """The README's mix function, written out again."""
+    """The mix function of docs/statistics.md, written out again."""
     x = second & 0xFFFFFFFF
     x ^= x >> 16
     x = (x * 0x7FEB352D) & 0xFFFFFFFF
@@ -489,6 +489,16 @@ class JobsTest(unittest.TestCase):
         # Enough matches that a block of kept matches is cut at its largest.
         "many per-match": ["--seed", "15", "-e", "3", "-p", "switch", "--matches", "5000", "--per-match",
                            "-f", "csv"],
+        # Every form, a round robin's population among them.
+        "throws table": ["--seed", "16", "-e", "all", "-p", "rock,markov,meta", "--matches", "37",
+                         "--form", "throws:300", "-f", "table"],
+        "kaggle csv": ["--seed", "17", "-e", "all", "-p", "rotate,beat-last", "--matches", "23",
+                       "--form", "kaggle", "-f", "csv"],
+        "throws per-match": ["--seed", "18", "-e", "2,meta", "-p", "switch", "--matches", "45", "--per-match",
+                             "--form", "throws:50", "-f", "json"],
+        "round robin": ["--seed", "19", "--round-robin", "all", "--matches", "21", "-f", "table"],
+        "population rows": ["--seed", "20", "--round-robin", "rock,paper,markov,meta,switch", "--matches", "33",
+                            "--form", "throws:200", "--per-strategy", "-f", "csv"],
     }
 
     def test_output_is_the_same_for_any_number_of_workers(self):
@@ -520,6 +530,20 @@ class CommandLineErrorTest(unittest.TestCase):
         "stray argument": (["5"], "'5'"),
         "unknown strategy": (["--player", "clever"], "known: random, rock"),
         "recorded file missing": (["--player", "recorded:/nonexistent/hands"], "recorded:/nonexistent/hands"),
+        "form unknown": (["--form", "best-of-three"], "--form"),
+        "no throws": (["--form", "throws:0"], "--form"),
+        "too many throws": (["--form", "throws:100001"], "--form"),
+        "rounds of fixed throws": (["--form", "throws:50", "--rounds", "3"], "--rounds"),
+        "games of the kaggle form": (["--games", "3", "--form", "kaggle"], "--games"),
+        "draw cap of fixed throws": (["--form", "kaggle", "--draw-cap", "9"], "--draw-cap"),
+        "draw cap zero": (["--draw-cap", "0"], "--draw-cap"),
+        "draw cap too high": (["--draw-cap", "1001"], "--draw-cap"),
+        "round robin of one": (["--round-robin", "rock"], "--round-robin"),
+        "round robin and an enemy": (["--round-robin", "rock,paper", "-e", "3"], "--enemy"),
+        "round robin of an enemy type": (["--round-robin", "rock,counter-favourite"], "--round-robin"),
+        "per-strategy without a population": (["--per-strategy", "-e", "1,2", "-p", "rock"], "--per-strategy"),
+        "per-strategy of a replay": (["--per-strategy", "--round-robin", "rock,paper", "--replay", "5"],
+                                     "--per-strategy"),
     }
 
     def test_each_error_is_one_line_naming_the_option_with_status_2(self):

@@ -98,7 +98,7 @@ def main():
             elif MODE == "spaced-name":
                 say("janken 1 my bot")
             elif MODE == "wrong-version":
-                say("janken 2 misbehaving")
+                say("janken 3 misbehaving")
             elif MODE == "slow-handshake":
                 time.sleep(30)
             else:

@@ -1,0 +1,207 @@
+#include "stats/population_table.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+#include "command_line/form.h"
+#include "figures/ranking.h"
+#include "stats/form_text.h"
+#include "stats/ranking.h"
+#include "stats/text_cells.h"
+
+static const int NAME_WIDTH = 19;
+
+static std::string figureText(double value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.1f", fabs(value) < 0.05 ? 0.0 : value);
+    return text;
+}
+
+// `text` in lines of at most `width` columns, broken between words; a line
+// end in it stays.
+static std::string wrapped(const std::string &text, size_t width)
+{
+    std::string out, line;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        if (end == text.size() || text[end] == '\n') {
+            out += line + "\n";
+            line.clear();
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+static std::string intervalText(Interval interval)
+{
+    return figureText(interval.low) + " to " + figureText(interval.high);
+}
+
+// The members from the highest aggregate down, and the range of ranks each
+// aggregate's interval allows.
+static std::vector<size_t> rankedMembers(const Population &population, std::vector<RankRange> *ranks)
+{
+    const std::vector<double> &aggregate = population.figures.aggregate;
+    std::vector<Interval> intervals = population.intervals.aggregate;
+    if (!population.resampled) {
+        intervals.clear();
+        for (double value : aggregate)
+            intervals.push_back({value, value});
+    }
+    const std::vector<RankRange> ranges = rankRanges(aggregate, intervals);
+    const std::vector<size_t> order = rankOrder(aggregate);
+    ranks->clear();
+    for (size_t member : order)
+        ranks->push_back(ranges[member]);
+    return order;
+}
+
+void printPopulationTable(FILE *out, const RunPlan &plan, const Population &population, size_t width)
+{
+    const PopulationFigures &f = population.figures;
+    const PopulationIntervals &in = population.intervals;
+    const size_t n = f.size;
+    const std::vector<std::string> names = distinctWithin(population.names, NAME_WIDTH);
+    const std::string halves = plan.form.kind == FormDecisive ? " (an undecided game half of each)"
+                               : plan.form.kind == FormThrows ? " (a draw neither)"
+                                                              : " (a tie neither)";
+    fprintf(out, "\n%s", wrapped("The population: the " + counted(static_cast<int64_t>(n), "strategy", "strategies") +
+                                     " on both sides, each against every one, itself too, in both seats, scored "
+                                     "by wins less losses " + populationUnit(&plan.form) + halves +
+                                     ". Return: the mean score over the population; worst case: what its worst "
+                                     "match loses, the population's best answer to it; aggregate: the return less "
+                                     "the worst case.",
+                                 width)
+                             .c_str());
+    fprintf(out, "\n%5s  %-*s %9s  %-19s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
+            "return", "worst");
+    std::vector<RankRange> ranks;
+    const std::vector<size_t> order = rankedMembers(population, &ranks);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        fprintf(out, "%5s  %-*s %9s  %-19s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
+                figureText(f.aggregate[i]).c_str(), population.resampled ? intervalText(in.aggregate[i]).c_str() : "",
+                figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
+        std::string note = f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]]
+                                                     : "beaten by none";
+        if (population.resampled)
+            note += "; return " + intervalText(in.returns[i]) + ", worst case " + intervalText(in.exploitability[i]);
+        const std::string indent(7, ' ');
+        std::string lines = wrapped(note, width > indent.size() + 20 ? width - indent.size() : 20);
+        for (size_t at = 0; at < lines.size();) {
+            const size_t end = lines.find('\n', at);
+            fprintf(out, "%s%s\n", indent.c_str(), lines.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+    }
+
+    std::vector<std::string> pairs;
+    for (const auto &pair : f.dominance)
+        pairs.push_back(population.names[pair.first] + " over " + population.names[pair.second]);
+    std::string dominance = "Dominance: " + counted(static_cast<int64_t>(pairs.size()), "pair", "pairs");
+    if (population.resampled)
+        dominance += " (95% interval " + std::to_string(static_cast<long long>(in.dominancePairs.low)) + " to " +
+                     std::to_string(static_cast<long long>(in.dominancePairs.high)) + ")";
+    dominance += " in which one strategy scores more than the other against every member";
+    fprintf(out, "\n%s", wrapped(dominance + (pairs.empty() ? "." : ":"), width).c_str());
+    if (!pairs.empty())
+        fputs(wrappedList("  ", pairs, width).c_str(), out);
+    if (n >= 3) {
+        char share[160];
+        snprintf(share, sizeof share, "%.1f%% of the %zu triples", 100.0 * f.cyclicShare, f.triples);
+        std::string text = "Cycles: " + std::string(share) + " beat each other in a circle (a over b over c over a)";
+        if (population.resampled)
+            text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low) + " to " +
+                    figureText(100.0 * in.cyclicShare.high) + "%";
+        fputs(wrapped(text + "; the more there are, the less one ranking can say.", width).c_str(), out);
+    }
+    if (population.resampled)
+        fputs(wrapped("Each interval holds the middle 95% of the figure over " + std::to_string(plan.resamples) +
+                          " resamples of the matches, every pairing's match i weighed alike in each.",
+                      width)
+                  .c_str(),
+              out);
+}
+
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    fprintf(out, "%s of %s for each pairing.\n", counted(plan.matches, "match", "matches").c_str(),
+            matchWords(&plan.form).c_str());
+    fputs(repeatLines(plan).c_str(), out);
+    Population population;
+    std::string why;
+    if (populationOf(plan, tallies, &population, &why))
+        printPopulationTable(out, plan, population, static_cast<size_t>(width));
+    else
+        fprintf(out, "\nNo figures of the population: %s.\n", why.c_str());
+}
+
+std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population)
+{
+    const PopulationFigures &f = population.figures;
+    const PopulationIntervals &in = population.intervals;
+    const bool resampled = population.resampled;
+    const auto low = [resampled](const std::vector<Interval> &intervals, size_t i) {
+        return resampled ? intervals[i].low : NAN;
+    };
+    const auto high = [resampled](const std::vector<Interval> &intervals, size_t i) {
+        return resampled ? intervals[i].high : NAN;
+    };
+    std::vector<RankRange> ranks;
+    const std::vector<size_t> order = rankedMembers(population, &ranks);
+    std::vector<DataRow> rows;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        std::string dominates, dominatedBy;
+        for (const auto &pair : f.dominance) {
+            if (pair.first == i)
+                dominates += (dominates.empty() ? "" : " ") + population.names[pair.second];
+            if (pair.second == i)
+                dominatedBy += (dominatedBy.empty() ? "" : " ") + population.names[pair.first];
+        }
+        const Contender &member = plan.players[population.players[i]];
+        rows.push_back({
+            textField("strategy", population.names[i]),
+            textField("strategy_command", member.command()),
+            countField("seed", plan.seed),
+            textField("form", matchFormName(&plan.form)),
+            countField("matches", plan.matches),
+            countField("population", static_cast<long long>(f.size)),
+            textField("score_unit", populationUnit(&plan.form)),
+            countField("rank_best", ranks[k].best),
+            countField("rank_worst", ranks[k].worst),
+            numberField("aggregate", f.aggregate[i]),
+            numberField("aggregate_ci95_low", low(in.aggregate, i)),
+            numberField("aggregate_ci95_high", high(in.aggregate, i)),
+            numberField("return", f.returns[i]),
+            numberField("return_ci95_low", low(in.returns, i)),
+            numberField("return_ci95_high", high(in.returns, i)),
+            numberField("exploitability", f.exploitability[i]),
+            numberField("exploitability_ci95_low", low(in.exploitability, i)),
+            numberField("exploitability_ci95_high", high(in.exploitability, i)),
+            textField("worst_against", f.exploitability[i] > 0.0 ? population.names[f.worstOpponent[i]] : ""),
+            textField("dominates", dominates),
+            textField("dominated_by", dominatedBy),
+            countField("dominance_pairs", static_cast<long long>(f.dominance.size())),
+            numberField("dominance_pairs_ci95_low", resampled ? in.dominancePairs.low : NAN),
+            numberField("dominance_pairs_ci95_high", resampled ? in.dominancePairs.high : NAN),
+            countField("cyclic_triads", static_cast<long long>(f.cyclicTriads)),
+            countField("triples", static_cast<long long>(f.triples)),
+            numberField("cyclic_share", f.cyclicShare),
+            numberField("cyclic_share_ci95_low", resampled ? in.cyclicShare.low : NAN),
+            numberField("cyclic_share_ci95_high", resampled ? in.cyclicShare.high : NAN),
+            countField("resamples", resampled ? plan.resamples : 0),
+        });
+    }
+    return rows;
+}
