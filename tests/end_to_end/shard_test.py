@@ -303,6 +303,29 @@ class RefusalTest(ShardFixture):
                 self.write_shard(path, damaged)
                 self.refused([a[0], path], path + ": a damaged shard: pairing 1: ")
 
+    def test_counts_that_fixed_throws_cannot_have_are_refused(self):
+        for form in ("throws:40", "kaggle"):
+            with self.subTest(form=form):
+                a = self.shards(self.RUN + ["--form", form], 2, form.replace(":", ""))
+                with open(a[1]) as shard:
+                    whole = json.load(shard)
+                pairing = whole["pairings"][0]
+                throws = pairing["attempts"] // pairing["matches"]
+                cases = {
+                    "an attempt more than its throws": ("attempts", pairing["attempts"] + 1),
+                    "an undecided game, which no throw is": ("undecided_games", 1),
+                    "score sums near 2^63": ("score_sums", [pairing["matches"], 2 ** 63 - 1000, 0]),
+                    "a score no match gives": ("score_sums", [pairing["matches"], -throws * pairing["matches"] - 1,
+                                                              throws * throws * pairing["matches"]]),
+                }
+                for what, (member, value) in cases.items():
+                    with self.subTest(damage=what):
+                        damaged = json.loads(json.dumps(whole))
+                        damaged["pairings"][0][member] = value
+                        path = self.path("damaged.json")
+                        self.write_shard(path, damaged)
+                        self.refused([a[0], path], path + ": a damaged shard: pairing 1: ")
+
     def test_a_pairing_past_the_last_player_is_refused(self):
         a = self.shards(self.RUN, 2)
         with open(a[1]) as shard:
