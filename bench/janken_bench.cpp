@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
+#include "console/sandbox.h"
 #include "enemy/shuffled.h"
 #include "field/contender.h"
 #include "field/seat.h"
@@ -241,7 +242,13 @@ static void programAttempts(benchmark::State &state)
     std::vector<Contender> players;
     std::string error;
     addContenders("command:" JANKEN_PATTERN_EXAMPLE, PlayerSide, &players, &error);
-    Seat seat(&players[0], ProgramLimits{});
+    ProgramLimits limits;
+    limits.sandboxed = state.range(0) != 0;
+    if (limits.sandboxed && !prepareSandbox(limits.sandbox, &error)) {
+        state.SkipWithError(("no sandbox: " + error).c_str());
+        return;
+    }
+    Seat seat(&players[0], limits);
     const Strategy enemy = {EnemyRandom, nullptr, 0, nullptr};
     const Strategy player = seat.strategy();
     const MatchForm form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
@@ -258,6 +265,7 @@ static void programAttempts(benchmark::State &state)
     }
     state.counters["attempts"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kIsRate);
 }
-BENCHMARK(programAttempts)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Outside a sandbox and in one (--sandbox): the same pipes, so the same cost.
+BENCHMARK(programAttempts)->ArgName("sandboxed")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

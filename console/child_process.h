@@ -9,6 +9,7 @@
 #include <stddef.h>
 
 struct ChildProcess;
+struct SandboxLimits;
 
 enum ChildIo {
     ChildIoDone,
@@ -22,9 +23,11 @@ struct ChildEnding {
     int signalNumber;  // when a signal killed it, else 0 (always 0 on Windows)
 };
 
-// Starts `command` (through /bin/sh -c, or cmd /c on Windows). Returns null
-// with a system error number in `error` when no process could be started.
-ChildProcess *startChildProcess(const char *command, int *error);
+// Starts `command` (through /bin/sh -c, or cmd /c on Windows), in a sandbox
+// of its own when `sandbox` is given (console/sandbox.h, once prepared).
+// Returns null with a system error number in `error` when no process could
+// be started.
+ChildProcess *startChildProcess(const char *command, int *error, const SandboxLimits *sandbox = nullptr);
 
 // Whether a start failed with `error` for want of what the system lets this
 // process have (open files, processes, memory), not for the command's sake.

@@ -17,6 +17,9 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
+
+#include "console/sandbox.h"
 
 extern char **environ;
 
@@ -189,7 +192,7 @@ static bool isSimpleCommand(const char *command)
     return anyWord;
 }
 
-ChildProcess *startChildProcess(const char *command, int *error)
+ChildProcess *startChildProcess(const char *command, int *error, const SandboxLimits *sandbox)
 {
     // Close-on-exec, so that no other child inherits these pipes and holds
     // them open after this child has gone.
@@ -212,12 +215,42 @@ ChildProcess *startChildProcess(const char *command, int *error)
         close(output[1]);
         return nullptr;
     }
+    // A sandbox's own processes (bubblewrap's) keep their standard streams
+    // open while the program runs, so that a program closing its output
+    // would go unseen: the program's ends go to it as 3, 4 and 5 instead,
+    // which bubblewrap closes in its own processes, and its shell moves
+    // them to 0, 1 and 2. Copies above 9 first, so that no move overwrites
+    // another's source.
+    int passed[3] = {-1, -1, -1};
+    if (sandbox != nullptr) {
+        const int ends[3] = {input[0], output[1], errors[1]};
+        for (int i = 0; i < 3; ++i) {
+            passed[i] = fcntl(ends[i], F_DUPFD_CLOEXEC, 10);
+            if (passed[i] < 0) {
+                *error = errno;
+                for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0],
+                                     passed[1], passed[2]}) {
+                    if (fd >= 0)
+                        close(fd);
+                }
+                return nullptr;
+            }
+        }
+    }
     adoptDescendants();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    if (sandbox == nullptr) {
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+        for (int i = 0; i < 3; ++i)
+            posix_spawn_file_actions_adddup2(&actions, passed[i], 3 + i);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own: everything it starts can be killed with it, and
@@ -243,22 +276,37 @@ ChildProcess *startChildProcess(const char *command, int *error)
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]})
-            close(fd);
+        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0], passed[1],
+                             passed[2]}) {
+            if (fd >= 0)
+                close(fd);
+        }
         *error = EINTR;
         return nullptr;
     }
     char shell[] = "/bin/sh";
     char flag[] = "-c";
     std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
-    char *arguments[] = {shell, flag, &line[0], nullptr};
+    std::vector<std::string> words;
+    std::vector<char *> arguments = {shell, flag, &line[0]};
+    if (sandbox != nullptr) {
+        words = sandboxCommand("exec 0<&3 1>&4 2>&5 3<&- 4>&- 5>&-; " + line, *sandbox);
+        arguments.clear();
+        for (std::string &word : words)
+            arguments.push_back(&word[0]);
+    }
+    arguments.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, shell, &actions, &attributes, arguments, environ);
+    const int spawned = posix_spawn(&pid, arguments[0], &actions, &attributes, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
     close(output[1]);
     close(errors[1]);
+    for (const int fd : passed) {
+        if (fd >= 0)
+            close(fd);
+    }
     if (spawned != 0) {
         startsUnderway.fetch_sub(1);
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);

@@ -56,7 +56,7 @@ bool isShortOfResources(int error)
            error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_QUOTA;
 }
 
-ChildProcess *startChildProcess(const char *command, int *error)
+ChildProcess *startChildProcess(const char *command, int *error, const SandboxLimits *)
 {
     std::lock_guard<std::mutex> held(starting);
     HANDLE input = nullptr, output = nullptr, errors = nullptr;

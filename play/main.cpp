@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/key_reader.h"
+#include "console/sandbox.h"
 #include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
@@ -168,6 +169,15 @@ static int run(int argc, char **argv)
         return 0;
     }
     const Contender &enemy = options.enemy[0];
+    ProgramLimits limits;
+    limits.sandboxed = options.sandbox && enemy.kind == StrategyExternal;
+    std::string unsandboxed;
+    if (limits.sandboxed && !prepareSandbox(limits.sandbox, &unsandboxed)) {
+        stopKeys();
+        screen.endLine();
+        fprintf(stderr, "janken-play: --sandbox: %s\n", unsandboxed.c_str());
+        return 2;
+    }
     const SessionCommands commands = {options.secondGiven ? options.second : clockSeconds(), enemyWord(enemy),
                                       options.form};
     std::unique_ptr<SessionRecord> record;
@@ -190,7 +200,7 @@ static int run(int argc, char **argv)
     screen.print("Enemy %s, clock second %lu, %s.\nThis match again:\n", enemy.label().c_str(),
                  static_cast<unsigned long>(commands.second), commands.matchWords().c_str());
     screen.command(commands.playAgain());
-    Seat seat(&enemy, ProgramLimits{});
+    Seat seat(&enemy, limits);
     const Strategy enemyStrategy = seat.strategy();
     Person person(&screen, record.get(), &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};

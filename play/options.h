@@ -19,6 +19,7 @@ struct PlayOptions {
     MatchForm form;
     std::string recordPath;
     bool explain;
+    bool sandbox;  // an enemy program in a sandbox of its own
 };
 
 enum PlayParse { PlayRun, PlayHelp, PlayVersion, PlayError };

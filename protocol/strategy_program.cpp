@@ -115,6 +115,10 @@ static std::string signalName(int number)
     case SIGPIPE:
         return "SIGPIPE";
 #endif
+#ifdef SIGXCPU
+    case SIGXCPU:
+        return "SIGXCPU, its limit of CPU time reached";
+#endif
     default:
         return "signal " + std::to_string(number);
     }
@@ -136,6 +140,10 @@ std::string StrategyProgram::howItEnded()
         return "closed its output";
     if (ending.signalNumber != 0)
         return "was killed by " + signalName(ending.signalNumber);
+    // bubblewrap, which the bench sees end, says that the program in the
+    // sandbox was killed by signal N with the status 128 + N.
+    if (limits_.sandboxed && ending.exitStatus > 128 && ending.exitStatus <= 128 + 64)
+        return "was killed by " + signalName(ending.exitStatus - 128);
     std::string text = "exited with status " + std::to_string(ending.exitStatus);
     // A shell that ran the program reports its death by signal N so.
     if (ending.exitStatus > 128 && ending.exitStatus <= 128 + 64)
@@ -238,7 +246,7 @@ bool StrategyProgram::launch()
 bool StrategyProgram::shakeHands()
 {
     int error = 0;
-    child_ = startChildProcess(identity_->command().c_str(), &error);
+    child_ = startChildProcess(identity_->command().c_str(), &error, limits_.sandboxed ? &limits_.sandbox : nullptr);
     if (child_ == nullptr) {
         shortOfResources_ = isShortOfResources(error);
         return fail(std::string("could not be started: ") + strerror(error));

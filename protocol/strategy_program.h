@@ -8,16 +8,21 @@
 #include <string>
 
 #include "console/child_process.h"
+#include "console/sandbox.h"
 #include "player/external.h"
 #include "protocol/error_relay.h"
 
-// How long a program may take, in milliseconds.
+// How long a program may take, in milliseconds, and where it runs.
 struct ProgramLimits {
     int32_t handshakeMs = 5000;  // to answer the handshake
     int32_t matchMs = 5000;  // to take in a `match` line, on top of its first `go`'s time
     int32_t goMs = 1000;  // to answer each `go`
     int32_t budgetMs = 60000;  // for all the `go`s of one match
     int32_t quitMs = 1000;  // to exit after `quit`, before it is killed
+    // Whether every copy runs in a sandbox of its own, with these limits
+    // (console/sandbox.h, prepared before the first start).
+    bool sandboxed = false;
+    SandboxLimits sandbox = {1024, 64, 3600};
 };
 
 // A program that never started (it could not be run, or never answered

@@ -13,6 +13,7 @@
 #include "console/error_output.h"
 #include "console/interrupt.h"
 #include "console/process_room.h"
+#include "console/sandbox.h"
 #include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
@@ -277,6 +278,11 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     // failing to start for want of the bench's own resources.
     if (planHasPrograms(plan)) {
         watchInterrupts();
+        std::string unsandboxed;
+        if (plan.limits.sandboxed && !prepareSandbox(plan.limits.sandbox, &unsandboxed)) {
+            fprintf(stderr, "janken-stats: --sandbox: %s\n", unsandboxed.c_str());
+            return 2;
+        }
         std::string why;
         const int32_t wanted = options.replay ? 1 : plan.jobs;
         const int32_t fit = workersThatFit(plan, wanted, processRoom(), &why);

@@ -81,6 +81,18 @@ const char USAGE[] =
     "                     forfeits the match (default: 60000)\n"
     "      --quit-ms=N    its time to exit after quit, or it is killed\n"
     "                     (default: 1000)\n"
+    "      --sandbox      run each copy of a strategy program in a sandbox of\n"
+    "                     its own, for programs from strangers (Linux, with\n"
+    "                     bubblewrap): no network, the system read-only, a\n"
+    "                     private /tmp, its own processes only, and limits:\n"
+    "      --sandbox-memory=MB\n"
+    "                     memory for data of each of its processes, and the\n"
+    "                     size of its /tmp (default: 1024)\n"
+    "      --sandbox-processes=N\n"
+    "                     its processes and threads together (default: 64)\n"
+    "      --sandbox-cpu=SECONDS\n"
+    "                     CPU time of each of its processes over the run\n"
+    "                     (default: 3600)\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -100,11 +112,12 @@ const char USAGE[] =
     "\n"
     "Exit status: 0 on success, 1 when the output or the --svg file could not\n"
     "be written or the system's limits (ulimit -n, ulimit -u) left no room for\n"
-    "the strategy programs, 2 for a bad command line, a bad recorded file or\n"
-    "shards that do not make one run, 3 when a strategy program forfeited 3\n"
-    "matches of a pairing in a row (that pairing stops; the others are played\n"
-    "and shown), every match of a pairing, or the one match of a replay, or\n"
-    "could not be started; a shard exits 0 once written, and its merge tells.\n";
+    "the strategy programs, 2 for a bad command line, a bad recorded file,\n"
+    "shards that do not make one run or a sandbox that cannot be made here, 3\n"
+    "when a strategy program forfeited 3 matches of a pairing in a row (that\n"
+    "pairing stops; the others are played and shown), every match of a\n"
+    "pairing, or the one match of a replay, or could not be started; a shard\n"
+    "exits 0 once written, and its merge tells.\n";
 
 // No run can play a hand of a recorded file past those read.
 static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS &&
@@ -132,6 +145,10 @@ enum LongOnly {
     OptionDrawCap,
     OptionRoundRobin,
     OptionPerStrategy,
+    OptionSandbox,
+    OptionSandboxMemory,
+    OptionSandboxProcesses,
+    OptionSandboxCpu,
 };
 
 // The index of `text` among `names`, for an option that takes one word.
@@ -178,6 +195,10 @@ static const struct option LONG_OPTIONS[] = {
     {"quit-ms", required_argument, nullptr, OptionQuitMs},
     {"match-ms", required_argument, nullptr, OptionMatchMs},
     {"budget-ms", required_argument, nullptr, OptionBudgetMs},
+    {"sandbox", no_argument, nullptr, OptionSandbox},
+    {"sandbox-memory", required_argument, nullptr, OptionSandboxMemory},
+    {"sandbox-processes", required_argument, nullptr, OptionSandboxProcesses},
+    {"sandbox-cpu", required_argument, nullptr, OptionSandboxCpu},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -210,6 +231,34 @@ static std::string describeBadOption(int result, char **argv)
 static std::string quoted(const char *text)
 {
     return std::string("'") + text + "'";
+}
+
+// One of the sandbox's limits, each within what makes sense of it: enough
+// memory for an interpreter to start, and no more than a 64-bit byte count
+// holds.
+static bool parseSandboxLimit(int option, const char *text, SandboxLimits *limits, std::string *error)
+{
+    uint64_t value = 0;
+    if (option == OptionSandboxMemory) {
+        if (!parseCount(text, 16, 1 << 24, &value)) {
+            *error = "--sandbox-memory: " + quoted(text) + " is not a size in MB from 16 to 16777216";
+            return false;
+        }
+        limits->memoryMb = static_cast<int64_t>(value);
+    } else if (option == OptionSandboxProcesses) {
+        if (!parseCount(text, 1, 100000, &value)) {
+            *error = "--sandbox-processes: " + quoted(text) + " is not a count from 1 to 100000";
+            return false;
+        }
+        limits->processes = static_cast<int32_t>(value);
+    } else {
+        if (!parseCount(text, 1, 1000000000, &value)) {
+            *error = "--sandbox-cpu: " + quoted(text) + " is not a time in seconds from 1 to 1000000000";
+            return false;
+        }
+        limits->cpuSeconds = static_cast<int32_t>(value);
+    }
+    return true;
 }
 
 // K/N, 1 <= K <= N <= MAX_MATCHES.
@@ -357,6 +406,16 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *limit = static_cast<int32_t>(value);
             break;
         }
+        case OptionSandbox:
+            options->limits.sandboxed = true;
+            break;
+        case OptionSandboxMemory:
+        case OptionSandboxProcesses:
+        case OptionSandboxCpu: {
+            if (!parseSandboxLimit(option, optarg, &options->limits.sandbox, error))
+                return ParseError;
+            break;
+        }
         case 's':
         case 'r':
             if (!parseCount(optarg, 0, UINT32_MAX, &value)) {
@@ -412,6 +471,14 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *error = describeBadOption(option, argv);
             return ParseError;
         }
+    }
+    const SandboxLimits defaults = ProgramLimits().sandbox;
+    const SandboxLimits &asked = options->limits.sandbox;
+    if (!options->limits.sandboxed && (asked.memoryMb != defaults.memoryMb || asked.processes != defaults.processes ||
+                                       asked.cpuSeconds != defaults.cpuSeconds)) {
+        *error = "--sandbox-memory, --sandbox-processes and --sandbox-cpu are the limits of --sandbox, "
+                 "which is not given";
+        return ParseError;
     }
     if (options->merge) {
         if (runOption != nullptr) {

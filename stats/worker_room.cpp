@@ -36,8 +36,12 @@ int32_t workersThatFit(const RunPlan &plan, int32_t jobs, const ProcessRoom &roo
                std::to_string(programs) + " program" + (programs == 1 ? "" : "s") + " needing " +
                std::to_string(each) + " of them";
     };
-    limitTo(room.files, FILES_SPARE, room.fileLimit, FILES_A_PROGRAM * programs + FILES_A_START, "open files", "ulimit -n");
-    limitTo(room.tasks, TASKS_SPARE, room.taskLimit, 1 + TASKS_A_PROGRAM * programs, "processes and threads of its user",
+    // A sandbox's start holds three more: the ends passed to it.
+    const int64_t starting = FILES_A_START + (plan.limits.sandboxed ? 3 : 0);
+    limitTo(room.files, FILES_SPARE, room.fileLimit, FILES_A_PROGRAM * programs + starting, "open files", "ulimit -n");
+    // A sandbox is one more process: bubblewrap's, outside it.
+    const int64_t tasks = TASKS_A_PROGRAM + (plan.limits.sandboxed ? 1 : 0);
+    limitTo(room.tasks, TASKS_SPARE, room.taskLimit, 1 + tasks * programs, "processes and threads of its user",
             "ulimit -u");
     return static_cast<int32_t>(fit);
 }

@@ -40,9 +40,9 @@ def csv_rows(data):
     return list(csv.DictReader(io.StringIO(data.decode("utf-8"))))
 
 
-def misbehaving(mode, marker, once_file="-"):
+def misbehaving(mode, marker, once_file="-", python=None):
     script = shlex.quote(os.path.join(PROGRAMS, "misbehaving.py"))
-    return "command:%s %s %s %s %s" % (PYTHON, script, mode, shlex.quote(once_file), marker)
+    return "command:%s %s %s %s %s" % (python or PYTHON, script, mode, shlex.quote(once_file), marker)
 
 
 def assert_none_left(case, marker):
@@ -81,12 +81,17 @@ class MisbehaviourTest(unittest.TestCase):
     ]
 
     def test_each_misbehaviour_forfeits_with_its_reason_and_stops_the_pairing(self):
+        self.assert_each_misbehaviour_forfeits_with_its_reason()
+
+    def assert_each_misbehaviour_forfeits_with_its_reason(self, extra=(), python=None):
+        """Each case of CASES, with `extra` options (--sandbox) and the
+        programs run by `python`."""
         for mode, reason, attempt in self.CASES:
             with self.subTest(mode=mode):
                 marker = "marker-" + uuid.uuid4().hex
-                program = misbehaving(mode, marker)
+                program = misbehaving(mode, marker, python=python)
                 result = stats("-e", "scissors,paper", "-p", program, "-m", "6", "-s", "9", "--jobs", "1",
-                               "-f", "csv", *LIMITS)
+                               "-f", "csv", *LIMITS, *extra)
                 self.assertEqual(result.returncode, 3, result.stderr)
                 rows = csv_rows(result.stdout)
                 self.assertEqual([row["enemy"] for row in rows], ["scissors", "paper"])
