@@ -9,8 +9,8 @@
 // A sandbox for a program from a stranger, made by bubblewrap (Linux): its
 // own user, process, mount, network, IPC and host-name namespaces, with no
 // network but its own loopback; the system read-only, a private writable
-// /tmp (and /run) of its own, a /proc of its own processes only, a fresh
-// session with no terminal, a small environment; and limits on its
+// /tmp (and /run) of its own, a /proc of its own processes only, no
+// terminal, a small environment; and limits on its
 // processes and threads, on the memory each process takes for data, and on
 // each one's CPU time. As root, the program runs as the user nobody, whom
 // the limit on processes holds.

@@ -142,10 +142,13 @@ std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLi
     const std::string memory = std::to_string(limits.memoryMb * 1024 * 1024);
     const std::vector<std::string> sandbox = {
         tools.bwrap, "--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc", "--unshare-uts",
-        "--unshare-cgroup-try", "--die-with-parent", "--new-session", "--cap-drop", "ALL",
+        "--unshare-cgroup-try", "--die-with-parent", "--cap-drop", "ALL",
         // The system read-only; places to write, and the sockets of /run,
-        // its own and empty.
-        "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--size", memory, "--tmpfs", "/tmp",
+        // its own and empty. No terminal: /dev/tty is /dev/null. (A session
+        // of its own would do that too, but would put it in a group of the
+        // scheduler's of its own, which costs each attempt a switch.)
+        "--ro-bind", "/", "/", "--dev", "/dev", "--ro-bind", "/dev/null", "/dev/tty", "--proc", "/proc", "--size",
+        memory, "--tmpfs", "/tmp",
         "--clearenv", "--setenv", "HOME", "/tmp", "--setenv", "TMPDIR", "/tmp"};
     words.insert(words.end(), sandbox.begin(), sandbox.end());
     bool directoryMasked = tools.directory.compare(0, 5, "/tmp/") == 0;
