@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -348,16 +349,37 @@ static bool waitForFd(int fd, short events, long long deadline)
     }
 }
 
-ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs)
+static thread_local bool pipeSignalHeld = false;
+
+void holdPipeSignalOnThisThread()
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pipeSignalHeld = pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr) == 0;
+}
+
+static int64_t nowUs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs, int64_t *waitedUs)
 {
     // A child that has closed its input would raise SIGPIPE, which would end
-    // this whole process: held blocked over the write, and taken back if
-    // the write raised it.
+    // this whole process: held blocked over the write (unless this thread
+    // holds it for good), and taken back if the write raised it.
     sigset_t pipeSignal, saved;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
-    const long long deadline = nowMs() + timeoutMs;
+    if (!pipeSignalHeld)
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+    // The clock is read only when the pipe is full: an attempt's lines
+    // nearly always go at once.
+    long long deadline = -1;
+    int64_t waitStart = 0;
     ChildIo result = ChildIoDone;
     size_t done = 0;
     while (done < count) {
@@ -369,6 +391,10 @@ ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int t
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno == EAGAIN) {
+            if (deadline < 0) {
+                deadline = nowMs() + timeoutMs;
+                waitStart = nowUs();
+            }
             if (!waitForFd(child->input, POLLOUT, deadline)) {
                 result = ChildIoTimedOut;
                 break;
@@ -378,12 +404,15 @@ ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int t
         result = written < 0 && errno == EPIPE ? ChildIoEnded : ChildIoFailed;
         break;
     }
-    if (result == ChildIoEnded && !sigismember(&saved, SIGPIPE)) {
+    if (result == ChildIoEnded && (pipeSignalHeld || !sigismember(&saved, SIGPIPE))) {
         const struct timespec noWait = {0, 0};
         while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
         }
     }
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (!pipeSignalHeld)
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (waitedUs != nullptr)
+        *waitedUs = deadline < 0 ? 0 : nowUs() - waitStart;
     return result;
 }
 
@@ -418,10 +447,27 @@ static ChildIo readFd(int fd, char *buffer, size_t size, size_t *count, long lon
     }
 }
 
-ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
-                      bool *exited)
+// What the child's output holds now, without a wait: ChildIoTimedOut when
+// it holds nothing.
+static ChildIo readAtOnce(ChildProcess *child, char *buffer, size_t size, size_t *count)
 {
-    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+        const ssize_t got = read(child->output, buffer, size);
+        if (got > 0) {
+            *count = static_cast<size_t>(got);
+            return ChildIoDone;
+        }
+        if (got == 0)
+            return ChildIoEnded;
+        if (errno != EINTR)
+            return errno == EAGAIN ? ChildIoTimedOut : ChildIoFailed;
+    }
+}
+
+// The wait of readFromChild, until `deadline`.
+static ChildIo readOrTimeOut(ChildProcess *child, char *buffer, size_t size, size_t *count, long long deadline,
+                             bool *exited)
+{
     // In slices, so that a child that exited while a process it started
     // holds the pipe is seen within a slice, not at the deadline.
     const int SLICE_MS = 50;
@@ -438,6 +484,36 @@ ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *co
         }
     }
 }
+
+ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
+                      bool *exited, int64_t *waitedUs)
+{
+    if (waitedUs != nullptr)
+        *waitedUs = 0;
+    // What is there already, without a look at the clock; and then once
+    // more after a yield: a program woken by our lines answers within its
+    // time slice as a rule, but where it shares this core it has not yet
+    // run when we look, and a yield lets it, where a wait with a deadline
+    // would cost a timer of the kernel's.
+    ChildIo result = readAtOnce(child, buffer, size, count);
+    if (result != ChildIoTimedOut)
+        return result;
+    if (timeoutMs <= 0) {
+        if (exited != nullptr)
+            *exited = hasExited(child);
+        return result;
+    }
+    const int64_t waitStart = nowUs();
+    const long long deadline = nowMs() + timeoutMs;
+    sched_yield();
+    result = readAtOnce(child, buffer, size, count);
+    if (result == ChildIoTimedOut)
+        result = readOrTimeOut(child, buffer, size, count, deadline, exited);
+    if (waitedUs != nullptr)
+        *waitedUs = nowUs() - waitStart;
+    return result;
+}
+
 
 ChildIo readChildErrors(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs)
 {

@@ -117,9 +117,15 @@ ChildProcess *startChildProcess(const char *command, int *error, const SandboxLi
     return child;
 }
 
-ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs)
+void holdPipeSignalOnThisThread()
+{
+}
+
+ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs, int64_t *waitedUs)
 {
     (void)timeoutMs;  // see PIPE_BUFFER
+    if (waitedUs != nullptr)
+        *waitedUs = 0;
     size_t done = 0;
     while (done < count) {
         DWORD written = 0;
@@ -168,9 +174,13 @@ static ChildIo readPipe(HANDLE pipe, char *buffer, size_t size, size_t *count, i
 }
 
 ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
-                      bool *exited)
+                      bool *exited, int64_t *waitedUs)
 {
-    return readPipe(child->output, buffer, size, count, timeoutMs, child, exited);
+    const ULONGLONG start = GetTickCount64();
+    const ChildIo result = readPipe(child->output, buffer, size, count, timeoutMs, child, exited);
+    if (waitedUs != nullptr)
+        *waitedUs = static_cast<int64_t>(GetTickCount64() - start) * 1000;
+    return result;
 }
 
 ChildIo readChildErrors(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs)

@@ -94,9 +94,11 @@ private:
     bool launch();
     bool shakeHands();
     bool fail(const std::string &reason);
-    bool send(int32_t timeoutMs, const char *waitingFor);
-    // Waits at most `timeoutMs`; `late` is the reason when that is too long.
-    bool readLine(int32_t timeoutMs, const std::string &late, std::string *line);
+    // `waitedUs`, when given, gets how long its input was full.
+    bool send(int32_t timeoutMs, const char *waitingFor, int64_t *waitedUs = nullptr);
+    // Waits at most `timeoutMs` in all; `late` is the reason when that is
+    // too long. `waitedUs`, when given, gets how long it waited.
+    bool readLine(int32_t timeoutMs, const std::string &late, std::string *line, int64_t *waitedUs = nullptr);
     std::string howItEnded();
     // Fails when the program has written anything that was not asked for.
     bool quietSinceAnswer();
@@ -115,6 +117,10 @@ private:
     int version_ = 0;  // of the protocol, as its handshake chose
     bool fixedThrows_ = false;  // the match under way
     int64_t spentUs_ = 0;  // on the match's goes so far, in microseconds
+    // The reasons of a late answer, worked out once.
+    std::string firstLate_;
+    std::string goLate_;
+    std::string budgetLate_;
 };
 
 // The versions of the protocol spoken: a program answers the one it speaks.

@@ -245,6 +245,7 @@ static void finishSeats(SharedRun *run, std::vector<Seat> *seats)
 
 static void work(SharedRun *run)
 {
+    holdPipeSignalOnThisThread();
     WorkerSeats seats(*run->plan);
     const size_t windowSize = run->window.size();
     for (;;) {
