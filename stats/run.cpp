@@ -18,8 +18,10 @@
 // the workers take in turn: some sixteen blocks a worker for each pairing,
 // so that a pairing locked in draws (hundreds of thousands of attempts a
 // match) spreads over every worker, and no fewer than 16 matches a block,
-// so that taking a block costs little beside playing it. Any cut gives
-// the same output.
+// so that taking a block costs little beside playing it; but where a
+// strategy program plays, whose match costs milliseconds, a block may be a
+// single match, so that a run of few matches still keeps every worker
+// busy. Any cut gives the same output.
 static const int64_t BLOCKS_PER_WORKER = 16;
 static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
@@ -333,7 +335,8 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     const int64_t matches = endMatchOf(plan) - firstMatchOf(plan);
-    int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, matches / (BLOCKS_PER_WORKER * jobs));
+    const int64_t fewest = planHasPrograms(plan) ? 1 : MIN_MATCHES_PER_BLOCK;
+    int64_t perBlock = std::max(fewest, matches / (BLOCKS_PER_WORKER * jobs));
     if (run.keepMatches)
         perBlock = std::min(perBlock, MAX_KEPT_MATCHES_PER_BLOCK);
     const size_t pairings = plan.enemies.size() * plan.players.size();

@@ -282,6 +282,23 @@ class MisbehaviourTest(unittest.TestCase):
         row = csv_rows(output)[0]
         self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
 
+    def test_a_run_of_few_matches_of_a_slow_program_keeps_every_worker_busy(self):
+        # 24 matches of a second each: each of 8 workers takes some, and
+        # keeps its copy of the program to the end, where all 8 are seen.
+        marker = "marker-" + uuid.uuid4().hex
+        bench = subprocess.Popen([JANKEN_STATS, "-e", "scissors", "-p", misbehaving("slow-match", marker), "-m", "24",
+                                  "-s", "9", "--jobs", "8", "-f", "csv", "--rounds", "1", "--games", "1", *LIMITS],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        most = 0
+        while bench.poll() is None:
+            most = max(most, len(processes_with(marker)))
+            time.sleep(0.05)
+        output, errors = bench.communicate()
+        self.assertEqual(bench.returncode, 0, errors)
+        self.assertEqual(csv_rows(output)[0]["matches"], "24")
+        self.assertEqual(most, 8)
+        assert_none_left(self, marker)
+
     def test_a_program_that_stays_after_quit_is_killed_and_named(self):
         marker = "marker-" + uuid.uuid4().hex
         result = stats("-e", "scissors", "-p", misbehaving("no-exit-after-quit", marker), "-m", "2", "-s", "9",
