@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "figures/student_t.h"
+
 // SplitMix64's increment and finaliser: a 64-bit bijection whose every
 // output bit depends on every input bit.
 static const uint64_t GOLDEN_GAMMA = 0x9e3779b97f4a7c15ull;
@@ -191,4 +193,46 @@ Interval percentileInterval(std::vector<double> values, double level)
     std::sort(values.begin(), values.end());
     const double tail = (1.0 - level) / 2.0;
     return {quantileOfSorted(values, tail), quantileOfSorted(values, 1.0 - tail)};
+}
+
+// The value at position q (n - 1) of n = missing + values.size() sorted
+// values whose first `missing` are -infinity (low) or whose last are
+// +infinity (high).
+static double quantileAmongMissing(const std::vector<double> &sorted, int64_t missing, double q, bool low)
+{
+    const int64_t count = missing + static_cast<int64_t>(sorted.size());
+    const double position = q * static_cast<double>(count - 1);
+    const int64_t below = static_cast<int64_t>(floor(position));
+    const int64_t above = std::min(below + 1, count - 1);
+    const double fraction = position - static_cast<double>(below);
+    const int64_t first = low ? missing : 0;  // where the values start
+    const int64_t last = first + static_cast<int64_t>(sorted.size()) - 1;
+    const double infinite = low ? -INFINITY : INFINITY;
+    if (below < first || below > last || (fraction > 0.0 && (above < first || above > last)))
+        return infinite;
+    const double at = sorted[static_cast<size_t>(below - first)];
+    if (fraction == 0.0)
+        return at;
+    return at + (sorted[static_cast<size_t>(above - first)] - at) * fraction;
+}
+
+Interval percentileIntervalWidened(std::vector<double> values, int64_t missing, double level)
+{
+    if (values.empty())
+        return {-INFINITY, INFINITY};
+    std::sort(values.begin(), values.end());
+    const double tail = (1.0 - level) / 2.0;
+    return {quantileAmongMissing(values, missing, tail, true), quantileAmongMissing(values, missing, 1.0 - tail, false)};
+}
+
+double expandedPercentileShare(double level, int64_t matches)
+{
+    if (matches < 2)
+        return 1.0;
+    const double n = static_cast<double>(matches);
+    const double degrees = std::min(n - 1.0, STUDENT_T_MAX_DEGREES);
+    const double t = studentTUpperQuantile((1.0 - level) / 2.0, degrees);
+    const double z = sqrt(n / (n - 1.0)) * t;
+    // 1 - 2 P(Z > z), P(Z > z) = erfc(z / sqrt 2) / 2.
+    return 1.0 - erfc(z / sqrt(2.0));
 }

@@ -51,4 +51,18 @@ std::vector<double> resampledRatios(const std::vector<const ResampleSums *> &par
 // interpolated between the order statistics at (n - 1) q.
 Interval percentileInterval(std::vector<double> values, double level);
 
+// The share of the resamples whose central part is taken for a `level`
+// interval of a figure of `matches` matches: Hesterberg's expanded
+// percentile interval (2015), whose ends are the resamples' quantiles at
+// the normal tail of sqrt(n / (n - 1)) times Student's t on n - 1 degrees of
+// freedom. The plain percentile interval is too narrow at few matches as
+// the mean give or take z times the plug-in standard deviation is: by
+// sqrt((n - 1) / n), and by z for t. 1 for fewer than two matches.
+double expandedPercentileShare(double level, int64_t matches);
+
+// The same when `missing` more resamples have no value: each end as if
+// they lay beyond it, so that the interval holds wherever they would have
+// fallen; an end that falls among them is infinite.
+Interval percentileIntervalWidened(std::vector<double> values, int64_t missing, double level);
+
 #endif

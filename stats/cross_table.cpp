@@ -7,6 +7,7 @@
 #include "stats/form_text.h"
 #include "stats/population_table.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/report.h"
 #include "stats/text_cells.h"
 
@@ -74,24 +75,39 @@ static std::string lowestCellText(const RunPlan &plan, const TableFigures &figur
     return text;
 }
 
-static void printMarksNote(FILE *out, const TableFigures &figures)
+static void printMarksNote(FILE *out, const TableFigures &figures, size_t width)
 {
     const std::string cells = counted(figures.family, "cell", "cells");
-    if (figures.adjust == AdjustHolm)
-        fprintf(out, "\nThe marks are Holm-adjusted over the table's %s with a decisive game:\n"
-                     "the chance of any false + or - among them is at most 5%%. Each cell alone\n"
-                     "at 95%% (--adjust none) would mark about one in twenty truly even cells.\n",
-                cells.c_str());
-    else
-        fprintf(out, "\nThe marks are each cell's alone at 95%% (--adjust none): of the table's\n"
-                     "%s with a decisive game, about one in twenty truly even ones is\n"
-                     "marked by chance.\n",
-                cells.c_str());
+    const std::string note =
+        figures.adjust == AdjustHolm
+            ? formattedText("The marks are Holm-adjusted over the table's %s with a decisive game: the chance of "
+                            "any false + or - among them is at most 5%%. Each cell alone at 95%% (--adjust none) "
+                            "would mark about one in twenty truly even cells.\n",
+                            cells.c_str())
+            : formattedText("The marks are each cell's alone at 95%% (--adjust none): of the table's %s with a "
+                            "decisive game, about one in twenty truly even ones is marked by chance.\n",
+                            cells.c_str());
+    fputs(("\n" + wrappedParagraphs(note, width)).c_str(), out);
 }
 
-static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::vector<PairingTally> &tallies,
-                         const TableFigures &figures, const std::vector<std::string> &rowLabels,
-                         const std::vector<std::string> &names)
+// The line under an enemy's rank, wrapped under it, each line's words in
+// the colour of the cell it names.
+static void printUnderRank(FILE *out, const std::string &text, Verdict shade, bool color, size_t width)
+{
+    static const size_t INDENT = 7;
+    const std::string lines = wrappedParagraphs(std::string(INDENT, ' ') + text + "\n", width, INDENT + 2);
+    for (size_t start = 0; start < lines.size();) {
+        const size_t end = lines.find('\n', start);
+        const size_t words = lines.find_first_not_of(' ', start);
+        fprintf(out, "%s%s\n", lines.substr(start, words - start).c_str(),
+                coloured(lines.substr(words, end - words), shade, color).c_str());
+        start = end + 1;
+    }
+}
+
+static void printRanking(FILE *out, bool color, size_t width, const RunPlan &plan,
+                         const std::vector<PairingTally> &tallies, const TableFigures &figures,
+                         const std::vector<std::string> &rowLabels, const std::vector<std::string> &names)
 {
     const std::vector<EnemyStanding> standings = rankEnemies(plan, tallies, figures);
     // A run without resamples (a shard's merge may be one) has no column
@@ -99,13 +115,13 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
     bool anyResampled = false;
     for (const EnemyStanding &standing : standings)
         anyResampled = anyResampled || (standing.played && standing.resampled);
-    if (plan.form.kind == FormDecisive)
-        fprintf(out, "\nRanked by the field mean: the enemy's share of all its games against the\n"
-                     "field, an undecided game counting as half a win, so that every cell counts\n"
-                     "with all its games (the cells above count decisive games only).\n");
-    else
-        fprintf(out, "\nRanked by the field mean: the enemy's share of all its %s.\n",
-                shareWords(&plan.form).c_str());
+    const std::string meaning =
+        plan.form.kind == FormDecisive
+            ? "Ranked by the field mean: the enemy's share of all its games against the field, an undecided game "
+              "counting as half a win, so that every cell counts with all its games (the cells above count "
+              "decisive games only).\n"
+            : "Ranked by the field mean: the enemy's share of all its " + shareWords(&plan.form) + ".\n";
+    fputs(("\n" + wrappedParagraphs(meaning, width)).c_str(), out);
     fprintf(out, "%5s  %-*s %6s%s\n", "rank", NAME_WIDTH, "enemy", "mean", anyResampled ? "  95% interval" : "");
     for (const EnemyStanding &standing : standings) {
         const std::string &name = rowLabels[standing.enemy];
@@ -122,36 +138,42 @@ static void printRanking(FILE *out, bool color, const RunPlan &plan, const std::
         Verdict shade = VerdictEven;
         if (standing.hasLowest)
             shade = figures.pairings[standing.enemy * plan.players.size() + standing.lowestPlayer].verdict;
-        fprintf(out, "%7s%s\n", "", coloured(lowest, shade, color).c_str());
+        printUnderRank(out, lowest, shade, color, width);
     }
     if (anyResampled)
-        fprintf(out, "\nThe mean's interval holds the middle 95%% of %d resamples of the\n"
-                     "matches: match i of every pairing is played at the same clock second, so\n"
-                     "each resample weighs match i of all pairings alike (a Poisson bootstrap\n"
-                     "whose weights follow from the seed). A range of ranks such as 8-10: the\n"
-                     "enemy's interval overlaps those of the enemies ranked there, which the\n"
-                     "run does not put in order; more matches narrow it. Under each enemy, the\n"
-                     "field's best cell against it with the cell's 95%% interval: it exploits\n"
-                     "the enemy only when its mark is a -.\n",
-                plan.resamples);
+        fputs(("\n" + wrappedParagraphs(
+                          formattedText("The mean's interval holds the middle 95%% of %d resamples of the matches: "
+                                        "match i of every pairing is played at the same clock second, so each "
+                                        "resample weighs match i of all pairings alike (a Poisson bootstrap whose "
+                                        "weights follow from the seed). A range of ranks such as 8-10: the enemy's "
+                                        "interval overlaps those of the enemies ranked there, which the run does "
+                                        "not put in order; more matches narrow it. Under each enemy, the field's "
+                                        "best cell against it with the cell's 95%% interval: it exploits the enemy "
+                                        "only when its mark is a -.\n",
+                                        plan.resamples),
+                          width))
+                  .c_str(),
+              out);
 }
 
 void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                     const std::vector<PairingTally> &tallies)
+                     const std::vector<PairingTally> &tallies, const std::string &anchor)
 {
     const size_t cellsABlock = static_cast<size_t>(std::max(1, (width - NAME_WIDTH) / CELL_WIDTH));
     const size_t players = plan.players.size();
-    fprintf(out, "%s of %s for each pairing;\ncells: %s.\n", counted(plan.matches, "match", "matches").c_str(),
-            matchWords(&plan.form).c_str(), cellWords(&plan.form).c_str());
-    fputs(repeatLines(plan).c_str(), out);
-    if (plan.form.kind == FormDecisive)
-        fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of one\n"
-                     "half (by match), allowing for the table's size as told below.\n"
-                     "uN: N games undecided after %d draws.\n",
-                plan.form.drawCap);
-    else
-        fprintf(out, "+ the enemy wins, - it loses, = neither shown: each cell's test of a\n"
-                     "score of 0 (by match), allowing for the table's size as told below.\n");
+    const size_t prose = proseWidth(width);
+    const std::string head = formattedText("%s of %s for each pairing;\ncells: %s.\n",
+                                           counted(plan.matches, "match", "matches").c_str(),
+                                           matchWords(&plan.form).c_str(), cellWords(&plan.form).c_str());
+    const std::string marks =
+        plan.form.kind == FormDecisive
+            ? formattedText("+ the enemy wins, - it loses, = neither shown: each cell's test of one half (by "
+                            "match), allowing for the table's size as told below.\n"
+                            "uN: N games undecided after %d draws.\n",
+                            plan.form.drawCap)
+            : std::string("+ the enemy wins, - it loses, = neither shown: each cell's test of a score of 0 (by "
+                          "match), allowing for the table's size as told below.\n");
+    fputs(wrappedParagraphs(head + repeatLines(plan) + marks, prose).c_str(), out);
 
     const SideNames enemyNames = sideNames(plan.enemies);
     const SideNames playerNames = sideNames(plan.players);
@@ -160,12 +182,16 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
     const TableFigures table = tableFiguresOf(plan, tallies, adjust);
     const std::vector<PairingFigures> &figures = table.pairings;
     if (plan.matches == 1)
-        fprintf(out, "One match shows no spread to read: every decided cell is even.\n");
+        fputs(wrappedParagraphs("One match shows no spread to read: every decided cell is even.\n", prose).c_str(),
+              out);
     else if (std::any_of(figures.begin(), figures.end(),
                          [](const PairingFigures &f) { return f.cell.spread == SpreadNone; }))
-        fprintf(out, plan.form.kind == FormDecisive
-                         ? "*: every match at the same rate, no spread: the interval is the rate.\n"
-                         : "*: every match with the same score, no spread: the interval is the score.\n");
+        fputs(wrappedParagraphs(plan.form.kind == FormDecisive
+                                    ? "*: every match at the same rate, no spread: the interval is the rate.\n"
+                                    : "*: every match with the same score, no spread: the interval is the score.\n",
+                                prose)
+                  .c_str(),
+              out);
 
     for (size_t first = 0; first < players; first += cellsABlock) {
         const size_t last = std::min(players, first + cellsABlock);
@@ -188,15 +214,10 @@ void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const 
 
     printLegend(out, plan, rowLabels, names, static_cast<size_t>(width));
 
-    printMarksNote(out, table);
+    printMarksNote(out, table, prose);
     // A round robin's population ranks its strategies on both sides at once.
     if (!isRoundRobin(plan))
-        printRanking(out, color, plan, tallies, table, rowLabels, playerNames.labels);
-    Population population;
-    std::string why;
-    if (populationOf(plan, tallies, &population, &why))
-        printPopulationTable(out, plan, population, static_cast<size_t>(width));
-    else if (!populationPlayers(plan).empty())
-        fprintf(out, "\nNo figures of the population: %s.\n", why.c_str());
-    printForfeits(out, plan, tallies);
+        printRanking(out, color, prose, plan, tallies, table, rowLabels, playerNames.labels);
+    printStrategySections(out, plan, tallies, anchor, prose, false);
+    printForfeits(out, prose, plan, tallies);
 }

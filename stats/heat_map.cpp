@@ -1,5 +1,5 @@
 // The cross-table as a picture: a square a pairing, coloured from lost
-// (red) through even (pale) to won (green), its rate and verdict in it.
+// (orange) through even (pale) to won (blue), its rate and verdict in it.
 
 #include <math.h>
 #include <string.h>
@@ -66,20 +66,50 @@ static std::string xmlText(const std::string &text)
     return escaped;
 }
 
-// Red at 0, a pale grey at one half, green at 1.
-static std::string rateColour(double rate)
+struct Colour {
+    int red, green, blue;
+};
+
+// Orange at 0, a pale grey at one half, blue at 1: ends that differ in
+// blue against yellow, which readers who confuse red with green still
+// tell apart, as they would not the red and green of a traffic light.
+static Colour rateColour(double rate)
 {
-    static const double LOST[3] = {215, 48, 39};
-    static const double EVEN[3] = {240, 240, 240};
-    static const double WON[3] = {26, 152, 80};
+    static const double LOST[3] = {179, 88, 6};
+    static const double EVEN[3] = {245, 245, 245};
+    static const double WON[3] = {33, 102, 172};
     const double *from = rate < 0.5 ? LOST : EVEN;
     const double *to = rate < 0.5 ? EVEN : WON;
     const double t = rate < 0.5 ? rate / 0.5 : (rate - 0.5) / 0.5;
-    char colour[16];
-    snprintf(colour, sizeof colour, "#%02x%02x%02x", static_cast<int>(lround(from[0] + (to[0] - from[0]) * t)),
-             static_cast<int>(lround(from[1] + (to[1] - from[1]) * t)),
-             static_cast<int>(lround(from[2] + (to[2] - from[2]) * t)));
-    return colour;
+    return {static_cast<int>(lround(from[0] + (to[0] - from[0]) * t)),
+            static_cast<int>(lround(from[1] + (to[1] - from[1]) * t)),
+            static_cast<int>(lround(from[2] + (to[2] - from[2]) * t))};
+}
+
+static std::string colourText(Colour colour)
+{
+    char text[16];
+    snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+// WCAG's relative luminance of an sRGB colour.
+static double luminance(Colour colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+}
+
+// Black or white, whichever stands out more on `background`: one of them
+// always reaches a contrast of 4.58:1, above the 4.5:1 that text of the
+// cells' size needs.
+static const char *textColourOn(Colour background)
+{
+    const double l = luminance(background);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? "#000000" : "#ffffff";
 }
 
 // Where a cell lies from lost (0) to won (1): its rate, or a score from
@@ -94,6 +124,9 @@ static std::string cellLabel(const MatchForm *form, const PairingTally &tally, c
     std::string text = "--";
     if (tally.games > 0)
         text = cellFigure(form, f.cell.rate) + verdictMark(f.verdict);
+    // As the table marks it: every match at the same rate or score.
+    if (tally.games > 0 && f.cell.spread == SpreadNone)
+        text += "*";
     if (tally.undecidedGames > 0)
         text += " u" + compactCount(tally.undecidedGames);
     return text;
@@ -143,14 +176,18 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
         "+ the enemy wins, - loses, = neither shown at 95% (by match), " +
             (adjust == AdjustHolm ? "Holm-adjusted over " + counted(table.family, "cell", "cells")
                                   : std::string("each cell alone")) +
-            (fixed ? "" : "; uN: N games undecided"),
+            (fixed ? "; *: every match with the same score" : "; *: every match at the same rate; uN: N games undecided"),
     };
     if (order.empty())
         heading.push_back("The rows in the ranking's order, each with its rank and its field mean (95% interval)");
+    bool anyNote = false;
+    for (const HeatMapRow &row : rows)
+        anyNote = anyNote || !row.note.empty();
+    const std::string notesHeader = anyNote ? "rank  field mean (95% interval)" : "";
     const std::string keyCaption = fixed ? "colour key, the enemy's score:" : "colour key, the enemy's win rate:";
 
     // Every size follows from the texts: the widest label of each kind.
-    double rowLabelW = 0.0, noteW = 0.0, cellW = MIN_CELL_W, rise = 0.0;
+    double rowLabelW = 0.0, noteW = textWidth(notesHeader, FONT_SIZE, true), cellW = MIN_CELL_W, rise = 0.0;
     for (const HeatMapRow &row : rows) {
         rowLabelW = fmax(rowLabelW, textWidth(enemyNames.labels[row.enemy], FONT_SIZE));
         noteW = fmax(noteW, textWidth(row.note, FONT_SIZE));
@@ -197,27 +234,36 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
         fprintf(out, "<text class=\"player\" x=\"%d\" y=\"%d\" transform=\"rotate(-45 %d %d)\">%s</text>\n", x,
                 gridTop - 6, x, gridTop - 6, xmlText(playerNames.labels[p]).c_str());
     }
+    // Over the notes, level with the grid's top, below the slanting names
+    // that rise from the columns to its left.
+    if (!notesHeader.empty())
+        fprintf(out,
+                "<text class=\"notes-header\" x=\"%d\" y=\"%d\" font-weight=\"bold\" xml:space=\"preserve\">%s"
+                "</text>\n",
+                gridRight + 10, gridTop - 6, xmlText(notesHeader).c_str());
     for (size_t r = 0; r < rows.size(); ++r) {
         const size_t e = rows[r].enemy;
         const int y = gridTop + static_cast<int>(r) * CELL_H;
         fprintf(out, "<text class=\"enemy\" x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n", gridLeft - 8,
                 y + CELL_H / 2 + 4, xmlText(enemyNames.labels[e]).c_str());
         if (!rows[r].note.empty())
-            fprintf(out, "<text class=\"note\" x=\"%d\" y=\"%d\">%s</text>\n", gridRight + 10, y + CELL_H / 2 + 4,
+            // Its spaces kept: they part the rank from the mean.
+            fprintf(out, "<text class=\"note\" x=\"%d\" y=\"%d\" xml:space=\"preserve\">%s</text>\n", gridRight + 10,
+                    y + CELL_H / 2 + 4,
                     xmlText(rows[r].note).c_str());
         for (size_t p = 0; p < players; ++p) {
             const size_t index = e * players + p;
             const PairingFigures &f = figures[index];
             const int x = gridLeft + static_cast<int>(p) * cellWidth;
+            const Colour fill =
+                tallies[index].games > 0 ? rateColour(cellShade(&plan.form, f.cell.rate)) : Colour{187, 187, 187};
             fprintf(out,
                     "<g class=\"cell\" data-enemy=\"%s\" data-player=\"%s\" data-verdict=\"%s\">"
                     "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"white\"/>"
-                    "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text></g>\n",
+                    "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" fill=\"%s\">%s</text></g>\n",
                     xmlText(enemyNames.names[e]).c_str(), xmlText(playerNames.names[p]).c_str(),
-                    verdictName(f.verdict), x, y, cellWidth, CELL_H,
-                    tallies[index].games > 0 ? rateColour(cellShade(&plan.form, f.cell.rate)).c_str() : "#bbbbbb",
-                    x + cellWidth / 2,
-                    y + CELL_H / 2 + 4, xmlText(labels[index]).c_str());
+                    verdictName(f.verdict), x, y, cellWidth, CELL_H, colourText(fill).c_str(), x + cellWidth / 2,
+                    y + CELL_H / 2 + 4, textColourOn(fill), xmlText(labels[index]).c_str());
         }
     }
     // The key: the colours from 0% to 100% in steps of a tenth.
@@ -227,7 +273,7 @@ void writeHeatMap(FILE *out, Adjustment adjust, const RunPlan &plan, const std::
         fprintf(out,
                 "<rect class=\"key\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"16\" fill=\"%s\"/>"
                 "<text class=\"key\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" font-size=\"%g\">%s</text>\n",
-                x, keyTop, KEY_STEP_W, rateColour(step / 10.0).c_str(), x + KEY_STEP_W / 2, keyTop + 30,
+                x, keyTop, KEY_STEP_W, colourText(rateColour(step / 10.0)).c_str(), x + KEY_STEP_W / 2, keyTop + 30,
                 KEY_FONT_SIZE,
                 (fixed ? std::to_string(lround(cellScale(&plan.form) * (step / 5.0 - 1.0)))
                        : std::to_string(step * 10) + "%")

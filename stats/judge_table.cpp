@@ -1,4 +1,5 @@
-// The figures of every enemy against one player, in 80 columns.
+// The figures of every enemy against one player, in 80 columns or split
+// into blocks of columns that fit a narrower width.
 
 #include <math.h>
 
@@ -8,7 +9,40 @@
 
 static const int NAME_WIDTH = 19;
 // The histogram needs a column a win count beside the names.
-static const int MAX_HISTOGRAM_COLUMNS = 80 - NAME_WIDTH - 2;
+static const int HISTOGRAM_MARGIN = NAME_WIDTH + 2;
+
+// A table's column: its printf format for one cell, and the columns that
+// takes, the space before it included.
+struct Column {
+    const char *format;
+    size_t width;
+};
+
+// Rows of cells under their columns (a row may stop short of the last
+// ones), all in one block where they fit `width`, else in blocks of the
+// first column and as many more as fit, one under the other.
+static void printBlocks(FILE *out, const std::vector<Column> &columns, const std::vector<std::vector<std::string>> &rows,
+                        size_t width)
+{
+    size_t first = 1;
+    while (first < columns.size()) {
+        size_t used = columns[0].width + columns[first].width;
+        size_t end = first + 1;
+        while (end < columns.size() && used + columns[end].width <= width)
+            used += columns[end++].width;
+        if (first > 1)
+            fputc('\n', out);
+        for (const std::vector<std::string> &row : rows) {
+            if (row.size() <= first && first > 1)
+                continue;
+            fprintf(out, columns[0].format, row[0].c_str());
+            for (size_t c = first; c < end && c < row.size(); ++c)
+                fprintf(out, columns[c].format, row[c].c_str());
+            fputc('\n', out);
+        }
+        first = end;
+    }
+}
 
 static std::string percent(double share)
 {
@@ -28,7 +62,7 @@ static std::string intervalText(const MatchInterval &rate)
     return text;
 }
 
-static void printHeader(FILE *out, const RunPlan &plan)
+static void printHeader(FILE *out, size_t width, const RunPlan &plan)
 {
     const Contender &player = plan.players[0];
     std::string whom;
@@ -42,51 +76,67 @@ static void printHeader(FILE *out, const RunPlan &plan)
     }
     const std::string against =
         player.kind == StrategyRandom ? "the uniformly random player" : "the player " + player.label();
-    fprintf(out, "%s of %s for %s,\nagainst %s.\n", counted(plan.matches, "match", "matches").c_str(),
-            matchWords(&plan.form).c_str(), whom.c_str(), against.c_str());
-    fputs(repeatLines(plan).c_str(), out);
+    const std::string head =
+        formattedText("%s of %s for %s,\nagainst %s.\n", counted(plan.matches, "match", "matches").c_str(),
+                      matchWords(&plan.form).c_str(), whom.c_str(), against.c_str());
+    fputs(wrappedParagraphs(head + repeatLines(plan), width).c_str(), out);
     fputc('\n', out);
 }
 
-// The hands each enemy showed, every attempt counted but the balanced
-// enemy's drawn ones.
-static void printEnemyHands(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies,
-                            const std::vector<std::string> &rowLabels)
+// The hands each enemy showed in the rows played, every attempt counted
+// but the balanced enemy's drawn ones.
+static void printEnemyHands(FILE *out, size_t prose, const RunPlan &plan,
+                            const std::vector<const PairingTally *> &played, const std::vector<std::string> &rowLabels)
 {
     bool anyBalanced = false;
     fprintf(out, "\nEnemy hands, %% of rock, scissors, paper:\n");
-    for (const PairingTally &tally : tallies) {
+    for (const PairingTally *row : played) {
+        const PairingTally &tally = *row;
         const PairingFigures f = figuresOf(plan, tally);
         anyBalanced = anyBalanced || f.countsDecisiveOnly;
-        if (tally.matches == 0) {
-            fprintf(out, "%-19s not played\n",
-                    plan.enemies[static_cast<size_t>(tally.enemy)].label().substr(0, NAME_WIDTH).c_str());
-            continue;
-        }
         fprintf(out, "%-19s %5.1f %5.1f %5.1f%s\n",
                 rowLabels[static_cast<size_t>(tally.enemy)].c_str(), 100.0 * f.handShares[Rock], 100.0 * f.handShares[Scissors], 100.0 * f.handShares[Paper],
                 f.countsDecisiveOnly ? " *" : "");
     }
     if (anyBalanced)
-        fprintf(out, "* The balanced enemy's hands count its decisive games only; the others'\n"
-                     "  count every attempt, drawn ones included.\n");
+        fputs(wrappedParagraphs("* The balanced enemy's hands count its decisive games only; the others' count "
+                                "every attempt, drawn ones included.\n",
+                                prose, 2)
+                  .c_str(),
+              out);
+}
+
+// The rows played, the only ones with hands and rounds to show; the table
+// says which were not.
+static std::vector<const PairingTally *> playedRows(const std::vector<PairingTally> &tallies)
+{
+    std::vector<const PairingTally *> played;
+    for (const PairingTally &tally : tallies) {
+        if (tally.matches > 0)
+            played.push_back(&tally);
+    }
+    return played;
 }
 
 // A fixed-throw form's table: each enemy's mean score with its interval,
 // and how its throws went.
-static void printFixedThrowTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+static void printFixedThrowTable(FILE *out, size_t prose, const RunPlan &plan,
+                                 const std::vector<PairingTally> &tallies)
 {
-    printHeader(out, plan);
+    printHeader(out, prose, plan);
     const MatchForm *form = &plan.form;
     const bool kaggle = form->kind == FormKaggle;
-    const char *const columns = "%-19s %8s  %-17s %6s %6s %6s\n";
-    fprintf(out, columns, "", kaggle ? "net wins" : "score", "95% interval", "wins", "draws", "losses");
-    fprintf(out, columns, "enemy", kaggle ? "a 100" : "a 1000", "by match", "%", "%", "%");
+    const std::vector<Column> columns = {{"%-19s", 19}, {" %8s", 9}, {"  %-17s", 19},
+                                         {" %6s", 7},   {" %6s", 7}, {" %6s", 7}};
+    std::vector<std::vector<std::string>> rows = {
+        {"", kaggle ? "net wins" : "score", "95% interval", "wins", "draws", "losses"},
+        {"enemy", kaggle ? "a 100" : "a 1000", "by match", "%", "%", "%"},
+    };
     const std::vector<std::string> rowLabels = distinctWithin(sideNames(plan.enemies).labels, NAME_WIDTH);
     for (const PairingTally &tally : tallies) {
         const std::string &label = rowLabels[static_cast<size_t>(tally.enemy)];
         if (tally.matches == 0) {
-            fprintf(out, "%-19s %8s\n", label.c_str(), "not played");
+            rows.push_back({label, "not played"});
             continue;
         }
         const PairingFigures f = figuresOf(plan, tally);
@@ -103,39 +153,44 @@ static void printFixedThrowTable(FILE *out, const RunPlan &plan, const std::vect
         snprintf(wins, sizeof wins, "%.1f", 100.0 * shares[0]);
         snprintf(draws, sizeof draws, "%.1f", 100.0 * shares[1]);
         snprintf(losses, sizeof losses, "%.1f", 100.0 * shares[2]);
-        fprintf(out, columns, label.c_str(), cellFigure(form, f.cell.rate).c_str(),
-                interval.c_str(), wins, draws, losses);
+        rows.push_back({label, cellFigure(form, f.cell.rate), interval, wins, draws, losses});
     }
-    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
-    if (kaggle)
-        fprintf(out, "\nA match of %d throws is the enemy's win when it won %d throws or more\n"
-                     "than it lost, its loss the other way round, a tie otherwise; the\n"
-                     "columns count matches. ",
-                throwsOf(form), KAGGLE_WIN_MARGIN);
-    else
-        fprintf(out, "\nA match's score is the enemy's wins less its losses over its %d throws,\n"
-                     "a draw one of them; the columns count throws. ",
-                throwsOf(form));
-    fprintf(out, "The interval is the mean score\n"
-                 "give or take Student's t on matches - 1 degrees of freedom times its\n"
-                 "standard error from the spread of the matches' scores, so that the\n"
-                 "match is the unit of independence.\n");
-    printForfeits(out, plan, tallies);
-    printEnemyHands(out, plan, tallies, rowLabels);
+    printBlocks(out, columns, rows, prose + 1);
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
+    const std::string how =
+        kaggle ? formattedText("A match of %d throws is the enemy's win when it won %d throws or more than it lost, "
+                               "its loss the other way round, a tie otherwise; the columns count matches. ",
+                               throwsOf(form), KAGGLE_WIN_MARGIN)
+               : formattedText("A match's score is the enemy's wins less its losses over its %d throws, a draw "
+                               "one of them; the columns count throws. ",
+                               throwsOf(form));
+    fputs(("\n" + wrappedParagraphs(how + "The interval is the mean score give or take Student's t on matches - 1 "
+                                          "degrees of freedom times its standard error from the spread of the "
+                                          "matches' scores, so that the match is the unit of independence.\n",
+                                    prose))
+              .c_str(),
+          out);
+    printForfeits(out, prose, plan, tallies);
+    const std::vector<const PairingTally *> played = playedRows(tallies);
+    if (!played.empty())
+        printEnemyHands(out, prose, plan, played, rowLabels);
 }
 
-void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
+    const size_t prose = proseWidth(width);
     if (hasFixedThrows(&plan.form)) {
-        printFixedThrowTable(out, plan, tallies);
+        printFixedThrowTable(out, prose, plan, tallies);
         return;
     }
-    printHeader(out, plan);
+    printHeader(out, prose, plan);
     const bool againstRandom = plan.players[0].kind == StrategyRandom;
-    const char *const columns = "%-19s %8s  %-15s %6s %6s %9s %9s\n";
-    fprintf(out, columns, "", "enemy", "95% interval", "wins a", "round", "attempts",
-            againstRandom ? "referee" : "");
-    fprintf(out, columns, "enemy", "win rate", "by match", "mean", "sd", "a game", againstRandom ? "check p" : "");
+    const std::vector<Column> columns = {{"%-19s", 19}, {" %8s", 9}, {"  %-15s", 17}, {" %6s", 7},
+                                         {" %6s", 7},   {" %9s", 10}, {" %9s", 10}};
+    std::vector<std::vector<std::string>> rows = {
+        {"", "enemy", "95% interval", "wins a", "round", "attempts", againstRandom ? "referee" : ""},
+        {"enemy", "win rate", "by match", "mean", "sd", "a game", againstRandom ? "check p" : ""},
+    };
     bool anyUndecided = false;
     const std::vector<std::string> fullLabels = sideNames(plan.enemies).labels;
     const std::vector<std::string> rowLabels = distinctWithin(fullLabels, NAME_WIDTH);
@@ -148,34 +203,40 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         snprintf(attempts, sizeof attempts, "%.3f", f.attemptsPerGame);
         const bool decided = tally.games > 0;
         if (tally.matches == 0) {
-            fprintf(out, "%-19s %8s\n", rowLabels[static_cast<size_t>(tally.enemy)].c_str(), "not played");
+            rows.push_back({rowLabels[static_cast<size_t>(tally.enemy)], "not played"});
             continue;
         }
-        fprintf(out, columns, rowLabels[static_cast<size_t>(tally.enemy)].c_str(),
-                decided ? percent(f.cell.rate).c_str() : "--",
-                decided ? intervalText(f.cell).c_str() : "", mean, sd, attempts,
-                f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN).c_str() : "");
+        rows.push_back({rowLabels[static_cast<size_t>(tally.enemy)], decided ? percent(f.cell.rate) : "--",
+                        decided ? intervalText(f.cell) : "", mean, sd, attempts,
+                        f.fitApplies ? pValueText(f.fit.valid ? f.fit.pValue : NAN) : ""});
     }
     if (againstRandom) {
         char mean[16], sd[16];
         snprintf(mean, sizeof mean, "%.2f", plan.form.gamesPerRound * 0.5);
         snprintf(sd, sizeof sd, "%.2f", sqrt(plan.form.gamesPerRound * 0.25));
-        fprintf(out, "%-19s %8s  %-15s %6s %6s %9s\n", "expected vs random", percent(0.5).c_str(), "", mean, sd,
-                "1.500");
+        rows.push_back({"expected vs random", percent(0.5), "", mean, sd, "1.500"});
     }
+    printBlocks(out, columns, rows, prose + 1);
 
-    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, 80);
+    printLegend(out, plan, rowLabels, sideNames(plan.players).labels, prose + 1);
 
-    fprintf(out, "\nThe interval is the rate give or take Student's t on matches - 1 degrees\n"
-                 "of freedom times its standard error from the spread of the matches' win\n"
-                 "rates, so that the match, not the game, is the unit of independence; with\n"
-                 "no spread it is the rate itself, and one match shows no spread to read.\n"
-                 "The sd is the sample standard deviation of the per-round enemy wins.\n");
+    fputs(("\n" + wrappedParagraphs("The interval is the rate give or take Student's t on matches - 1 degrees of "
+                                    "freedom times its standard error from the spread of the matches' win rates, "
+                                    "so that the match, not the game, is the unit of independence; with no spread "
+                                    "it is the rate itself, and one match shows no spread to read. The sd is the "
+                                    "sample standard deviation of the per-round enemy wins.\n",
+                                    prose))
+              .c_str(),
+          out);
     if (againstRandom)
-        fprintf(out, "The referee check is a chi-square test of the per-round wins against\n"
-                     "Binomial(%d, 1/2): a check of the referee and the generator against the\n"
-                     "random player, which every enemy must meet; it says nothing of the enemy.\n",
-                plan.form.gamesPerRound);
+        fputs(wrappedParagraphs(formattedText("The referee check is a chi-square test of the per-round wins "
+                                              "against Binomial(%d, 1/2): a check of the referee and the generator "
+                                              "against the random player, which every enemy must meet; it says "
+                                              "nothing of the enemy.\n",
+                                              plan.form.gamesPerRound),
+                                prose)
+                  .c_str(),
+              out);
     if (anyUndecided) {
         fprintf(out, "\nGames still drawn after %d attempts, undecided:\n", plan.form.drawCap);
         for (const PairingTally &tally : tallies) {
@@ -185,11 +246,15 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         }
     }
 
-    printForfeits(out, plan, tallies);
-    printEnemyHands(out, plan, tallies, rowLabels);
+    printForfeits(out, prose, plan, tallies);
+
+    const std::vector<const PairingTally *> played = playedRows(tallies);
+    if (played.empty())
+        return;
+    printEnemyHands(out, prose, plan, played, rowLabels);
 
     const int columnCount = plan.form.gamesPerRound + 1;
-    if (columnCount > MAX_HISTOGRAM_COLUMNS)
+    if (columnCount > static_cast<int>(prose) + 1 - HISTOGRAM_MARGIN)
         return;
     // One scale for every line, so that the lines compare with each other.
     std::vector<double> expected(static_cast<size_t>(columnCount));
@@ -199,7 +264,8 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
         peak = fmax(peak, expected[static_cast<size_t>(wins)]);
     }
     std::vector<std::vector<double>> observed;
-    for (const PairingTally &tally : tallies) {
+    for (const PairingTally *row : played) {
+        const PairingTally &tally = *row;
         std::vector<double> shares(static_cast<size_t>(columnCount));
         for (int wins = 0; wins < columnCount; ++wins) {
             shares[static_cast<size_t>(wins)] =
@@ -222,7 +288,7 @@ void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTa
             scale.c_str());
     if (againstRandom)
         fprintf(out, "%-19s %s\n", "Binomial(n, 1/2)", sparkline(expected, peak).c_str());
-    for (size_t t = 0; t < tallies.size(); ++t)
-        fprintf(out, "%-19s %s\n",
-                rowLabels[static_cast<size_t>(tallies[t].enemy)].c_str(), sparkline(observed[t], peak).c_str());
+    for (size_t t = 0; t < played.size(); ++t)
+        fprintf(out, "%-19s %s\n", rowLabels[static_cast<size_t>(played[t]->enemy)].c_str(),
+                sparkline(observed[t], peak).c_str());
 }

@@ -22,6 +22,7 @@
 #include "stats/population.h"
 #include "stats/progress.h"
 #include "stats/ranking.h"
+#include "stats/ratings.h"
 #include "stats/report.h"
 #include "stats/run.h"
 #include "stats/shard.h"
@@ -191,14 +192,25 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     FILE *svg = nullptr;
     if (!options.svgPath.empty() && (svg = openSvg(options.svgPath)) == nullptr)
         return 1;
+    // A program's name comes with its handshake: only now is it known
+    // whether the anchor names one.
+    std::string anchor = options.anchor;
+    if (!anchor.empty() && strategyNamed(plan, ratedStrategies(plan), anchor) < 0) {
+        fprintf(stderr, "janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
+                anchor.c_str());
+        anchor.clear();
+    }
     if (options.perStrategy) {
         Population population;
+        Ratings ratings;
         std::string why;
-        if (!populationOf(plan, tallies, &population, &why))
+        if (!populationPlayers(plan).empty() && !populationOf(plan, tallies, &population, &why))
             tell("janken-stats: --per-strategy: no figures of the population: %s\n", why.c_str());
+        if (!ratingsOf(plan, tallies, anchor, &ratings, &why))
+            tell("janken-stats: --per-strategy: no ratings: %s\n", why.c_str());
     }
     printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies,
-                 options.perStrategy);
+                 options.perStrategy, anchor);
     bool written = finishFile(stdout, "the output");
     if (svg != nullptr) {
         writeHeatMap(svg, options.adjust, plan, tallies);
@@ -242,8 +254,12 @@ static int run(int argc, char **argv, bool toTerminal, int width)
             fprintf(stderr, "janken-stats: --merge: %s\n", error.c_str());
             return 2;
         }
-        if (options.perStrategy && populationPlayers(plan).empty()) {
-            fprintf(stderr, "janken-stats: --per-strategy: no two strategies of the shards' run sit on both sides\n");
+        if (options.perStrategy && ratedStrategies(plan).size() < 2) {
+            fprintf(stderr, "janken-stats: --per-strategy: the shards' run has one strategy, none to rate it against\n");
+            return 2;
+        }
+        if (!options.anchor.empty() && strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
+            fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the shards' run\n", options.anchor.c_str());
             return 2;
         }
         const bool stopped = reportStops(plan, tallies);
@@ -260,16 +276,20 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     plan.roundRobin = options.roundRobin;
     plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     plan.limits = options.limits;
-    // The ranking's interval and ranks: only a cross-table shows them.
-    // (and the heat map beside its rows; a shard keeps them for its merge).
-    // (and the heat map beside its rows; a shard keeps them for its merge),
-    // and the population's figures.
+    // The intervals of the ranking, the population's figures and the
+    // ratings: only a cross-table shows them (and the heat map beside its
+    // rows; a shard keeps them for its merge), and its rows a strategy.
     if (plan.players.size() > 1 && !options.perMatch && !options.replay &&
         (format == FormatTable || !options.svgPath.empty() || options.shard != 0 || options.perStrategy))
         plan.resamples = RANKING_RESAMPLES;
-    if (options.perStrategy && populationPlayers(plan).empty()) {
-        fprintf(stderr, "janken-stats: --per-strategy: no two strategies sit on both sides; "
-                        "--round-robin LIST plays a population (see --help)\n");
+    if (options.perStrategy && ratedStrategies(plan).size() < 2) {
+        fprintf(stderr, "janken-stats: --per-strategy: the run has one strategy, none to rate it against "
+                        "(an enemy and a player of the same name are one)\n");
+        return 2;
+    }
+    if (!options.anchor.empty() && !planHasPrograms(plan) &&
+        strategyNamed(plan, ratedStrategies(plan), options.anchor) < 0) {
+        fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run\n", options.anchor.c_str());
         return 2;
     }
     // Whatever ends this process, its strategy programs end with it; and
@@ -366,14 +386,32 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     return stopped && options.shard == 0 ? 3 : 0;
 }
 
+// The width the tables are laid out for: the terminal's; where the output
+// is no terminal (a pipe into a pager, a file), COLUMNS as a person asks for
+// it; else 80.
+static int tableWidth(bool toTerminal)
+{
+    const int columns = toTerminal ? terminalColumns(stdout) : 0;
+    if (columns > 0)
+        return columns;
+    const char *asked = getenv("COLUMNS");
+    if (!toTerminal && asked != nullptr) {
+        char *end = nullptr;
+        const long value = strtol(asked, &end, 10);
+        // Wider than any screen, it is taken as a mistake.
+        if (end != asked && *end == '\0' && value > 0 && value <= 10000)
+            return static_cast<int>(value);
+    }
+    return 80;
+}
+
 int main(int argc, char **argv)
 {
     holdClosedStandardStreams();
     const bool toTerminal = streamIsTerminal(stdout);
-    // A terminal that does not say its width, and any file, get 80 columns.
-    const int columns = toTerminal ? terminalColumns(stdout) : 0;
+    const int width = tableWidth(toTerminal);
     startUtf8Output();
-    const int status = run(argc, argv, toTerminal, columns > 0 ? columns : 80);
+    const int status = run(argc, argv, toTerminal, width);
     finishUtf8Output();
     return status;
 }

@@ -28,7 +28,8 @@ const char USAGE[] =
     "                     every strategy of LIST (as --player takes it)\n"
     "                     against every one, itself too, on both sides, and\n"
     "                     the population's figures: each one's mean score,\n"
-    "                     worst case and aggregate, dominance and cycles\n"
+    "                     worst case and aggregate, dominance and cycles,\n"
+    "                     and its Nash average\n"
     "  -m, --matches=N    matches per pairing, 1 to 100000000 (default: 10000\n"
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
@@ -47,13 +48,18 @@ const char USAGE[] =
     "      --draw-cap=N   a decisive game still drawn after N attempts, 1 to\n"
     "                     1000, ends undecided (default: 1000)\n"
     "  -f, --format=F     table, csv or json (default: table on a terminal,\n"
-    "                     csv otherwise)\n"
+    "                     csv otherwise); a table is as wide as the terminal,\n"
+    "                     or elsewhere as COLUMNS asks (default: 80)\n"
     "      --per-match    a row for every match (csv or json; csv at a terminal)\n"
     "                     instead of the figures: its clock second and\n"
     "                     per-round results\n"
-    "      --per-strategy the figures of each strategy of the population, a\n"
-    "                     row each, instead of the pairings' cells: its return,\n"
-    "                     worst case, aggregate and rank, with their intervals\n"
+    "      --per-strategy the figures of each strategy of the run instead of\n"
+    "                     the pairings' cells, a row each: its rating with the\n"
+    "                     fit's figures and, in the population, its return,\n"
+    "                     worst case, aggregate, rank and Nash average, with\n"
+    "                     their intervals\n"
+    "      --anchor=NAME  rate the strategy NAME at 0 (default: the mean of\n"
+    "                     the ratings at 0)\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
     "                     (default: auto, at a terminal unless NO_COLOR is set\n"
@@ -149,6 +155,7 @@ enum LongOnly {
     OptionSandboxMemory,
     OptionSandboxProcesses,
     OptionSandboxCpu,
+    OptionAnchor,
 };
 
 // The index of `text` among `names`, for an option that takes one word.
@@ -184,6 +191,7 @@ static const struct option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, 'f'},
     {"per-match", no_argument, nullptr, OptionPerMatch},
     {"per-strategy", no_argument, nullptr, OptionPerStrategy},
+    {"anchor", required_argument, nullptr, OptionAnchor},
     {"svg", required_argument, nullptr, OptionSvg},
     {"color", required_argument, nullptr, OptionColor},
     {"adjust", required_argument, nullptr, OptionAdjust},
@@ -299,7 +307,8 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         std::string listError;
         // What makes up the run, which a merge takes from its shards.
         if (runOption == nullptr && option != 'f' && option != OptionSvg && option != OptionColor &&
-            option != OptionMerge && option != OptionPerStrategy && option != 'h' && option != 'V' && longName(option) != nullptr)
+            option != OptionMerge && option != OptionPerStrategy && option != OptionAnchor && option != 'h' &&
+            option != 'V' && longName(option) != nullptr)
             runOption = longName(option);
         switch (option) {
         case OptionShard:
@@ -444,6 +453,13 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         case OptionPerStrategy:
             options->perStrategy = true;
             break;
+        case OptionAnchor:
+            if (*optarg == '\0') {
+                *error = "--anchor: a strategy's name is needed";
+                return ParseError;
+            }
+            options->anchor = optarg;
+            break;
         case OptionSvg:
             if (*optarg == '\0') {
                 *error = "--svg: a file name is needed";
@@ -501,6 +517,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->replay          ? "--replay"
                             : options->perMatch        ? "--per-match"
                             : !options->svgPath.empty() ? "--svg"
+                            : !options->anchor.empty()  ? "--anchor"
                             : options->formatGiven && options->format != FormatJson ? "--format"
                                                                                    : nullptr;
         if (!options->seedGiven) {
@@ -518,6 +535,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->seedGiven  ? "--seed"
                             : options->perMatch   ? "--per-match"
                             : !options->svgPath.empty() ? "--svg"
+                            : !options->anchor.empty()  ? "--anchor"
                                                         : nullptr;
         if (clash != nullptr) {
             *error = std::string("--replay: replays one match, so ") + clash + " does not apply";
@@ -534,13 +552,14 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                             : options->shard != 0 ? "--shard"
                                                   : nullptr;
         if (clash != nullptr) {
-            *error = std::string("--per-strategy: lists the population's figures, so ") + clash +
+            *error = std::string("--per-strategy: lists the strategies' figures, so ") + clash +
                      " does not apply";
             return ParseError;
         }
     }
-    if (options->perMatch && !options->svgPath.empty()) {
-        *error = "--per-match: lists matches, not figures, so --svg does not apply";
+    if (options->perMatch && (!options->svgPath.empty() || !options->anchor.empty())) {
+        *error = std::string("--per-match: lists matches, not figures, so ") +
+                 (options->svgPath.empty() ? "--anchor" : "--svg") + " does not apply";
         return ParseError;
     }
     if (options->form.kind == FormDecisive) {

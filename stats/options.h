@@ -32,7 +32,8 @@ struct StatsOptions {
     bool formatGiven;
     OutputFormat format;
     bool perMatch;
-    bool perStrategy;  // a row a strategy of the population, not a pairing
+    bool perStrategy;  // a row a strategy of the run, not a pairing
+    std::string anchor;  // the strategy rated 0; "" for the ratings' mean
     std::string svgPath;
     ColorChoice color;
     Adjustment adjust;

@@ -124,5 +124,6 @@ bool populationOf(const RunPlan &plan, const std::vector<PairingTally> &tallies,
     population->resampled = !resampled.empty();
     if (population->resampled)
         population->intervals = populationIntervals(resampled, n, 0.95);
+    population->resampledScores = std::move(resampled);
     return true;
 }

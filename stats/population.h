@@ -24,6 +24,8 @@ struct Population {
     PopulationFigures figures;
     bool resampled;
     PopulationIntervals intervals;
+    // Each whole resample's v, as `scores`, for the figures fitted to it.
+    std::vector<std::vector<double>> resampledScores;
 };
 
 // Whether the run is a round robin: the same strategies, in the same order,

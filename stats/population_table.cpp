@@ -8,38 +8,20 @@
 #include "figures/ranking.h"
 #include "stats/form_text.h"
 #include "stats/ranking.h"
+#include "stats/ratings_table.h"
 #include "stats/text_cells.h"
 
 static const int NAME_WIDTH = 19;
+// The table's row with the return and worst case as columns, and where a
+// row's note starts.
+static const size_t WIDE_TABLE = 73;
+static const size_t NOTE_INDENT = 7;
 
 static std::string figureText(double value)
 {
     char text[32];
     snprintf(text, sizeof text, "%.1f", fabs(value) < 0.05 ? 0.0 : value);
     return text;
-}
-
-// `text` in lines of at most `width` columns, broken between words; a line
-// end in it stays.
-static std::string wrapped(const std::string &text, size_t width)
-{
-    std::string out, line;
-    size_t at = 0;
-    while (at <= text.size()) {
-        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
-        const std::string word = text.substr(at, end - at);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        if (end == text.size() || text[end] == '\n') {
-            out += line + "\n";
-            line.clear();
-        }
-        at = end + 1;
-    }
-    return out;
 }
 
 static std::string intervalText(Interval interval)
@@ -75,34 +57,47 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
     const std::string halves = plan.form.kind == FormDecisive ? " (an undecided game half of each)"
                                : plan.form.kind == FormThrows ? " (a draw neither)"
                                                               : " (a tie neither)";
-    fprintf(out, "\n%s", wrapped("The population: the " + counted(static_cast<int64_t>(n), "strategy", "strategies") +
+    fprintf(out, "\n%s", wrappedParagraphs("The population: the " + counted(static_cast<int64_t>(n), "strategy", "strategies") +
                                      " on both sides, each against every one, itself too, in both seats, scored "
                                      "by wins less losses " + populationUnit(&plan.form) + halves +
                                      ". Return: the mean score over the population; worst case: what its worst "
                                      "match loses, the population's best answer to it; aggregate: the return less "
-                                     "the worst case.",
+                                     "the worst case.\n",
                                  width)
                              .c_str());
-    fprintf(out, "\n%5s  %-*s %9s  %-19s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
-            "return", "worst");
+    // The return and the worst case have columns of their own where the
+    // width allows, and go under the aggregate where it does not.
+    const bool columns = width >= WIDE_TABLE;
+    if (columns)
+        fprintf(out, "\n%5s  %-*s %9s  %-19s %7s %7s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval",
+                "return", "worst");
+    else
+        fprintf(out, "\n%5s  %-*s %9s  %s\n", "rank", NAME_WIDTH, "strategy", "aggregate", "95% interval");
     std::vector<RankRange> ranks;
     const std::vector<size_t> order = rankedMembers(population, &ranks);
     for (size_t k = 0; k < order.size(); ++k) {
         const size_t i = order[k];
-        fprintf(out, "%5s  %-*s %9s  %-19s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
-                figureText(f.aggregate[i]).c_str(), population.resampled ? intervalText(in.aggregate[i]).c_str() : "",
-                figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
-        std::string note = f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]]
-                                                     : "beaten by none";
-        if (population.resampled)
-            note += "; return " + intervalText(in.returns[i]) + ", worst case " + intervalText(in.exploitability[i]);
-        const std::string indent(7, ' ');
-        std::string lines = wrapped(note, width > indent.size() + 20 ? width - indent.size() : 20);
-        for (size_t at = 0; at < lines.size();) {
-            const size_t end = lines.find('\n', at);
-            fprintf(out, "%s%s\n", indent.c_str(), lines.substr(at, end - at).c_str());
-            at = end + 1;
+        const std::string interval = population.resampled ? intervalText(in.aggregate[i]) : "";
+        const std::string against =
+            f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]] : "beaten by none";
+        std::string note;
+        if (columns) {
+            fprintf(out, "%5s  %-*s %9s  %-19s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH,
+                    names[i].c_str(), figureText(f.aggregate[i]).c_str(), interval.c_str(),
+                    figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
+            note = against;
+            if (population.resampled)
+                note += "; return " + intervalText(in.returns[i]) + ", worst case " + intervalText(in.exploitability[i]);
+        } else {
+            fprintf(out, "%5s  %-*s %9s  %s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
+                    figureText(f.aggregate[i]).c_str(), interval.c_str());
+            const auto within = [&](const std::vector<Interval> &intervals) {
+                return population.resampled ? " (" + intervalText(intervals[i]) + ")" : std::string();
+            };
+            note = "return " + figureText(f.returns[i]) + within(in.returns) + ", worst case " +
+                   figureText(f.exploitability[i]) + within(in.exploitability) + ", " + against;
         }
+        fputs(wrappedParagraphs(std::string(NOTE_INDENT, ' ') + note + "\n", width, NOTE_INDENT).c_str(), out);
     }
 
     std::vector<std::string> pairs;
@@ -113,7 +108,7 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
         dominance += " (95% interval " + std::to_string(static_cast<long long>(in.dominancePairs.low)) + " to " +
                      std::to_string(static_cast<long long>(in.dominancePairs.high)) + ")";
     dominance += " in which one strategy scores more than the other against every member";
-    fprintf(out, "\n%s", wrapped(dominance + (pairs.empty() ? "." : ":"), width).c_str());
+    fprintf(out, "\n%s", wrappedParagraphs(dominance + (pairs.empty() ? ".\n" : ":\n"), width).c_str());
     if (!pairs.empty())
         fputs(wrappedList("  ", pairs, width).c_str(), out);
     if (n >= 3) {
@@ -123,85 +118,99 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
         if (population.resampled)
             text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low) + " to " +
                     figureText(100.0 * in.cyclicShare.high) + "%";
-        fputs(wrapped(text + "; the more there are, the less one ranking can say.", width).c_str(), out);
+        fputs(wrappedParagraphs(text + "; the more there are, the less one ranking can say.\n", width).c_str(), out);
     }
     if (population.resampled)
-        fputs(wrapped("Each interval holds the middle 95% of the figure over " + std::to_string(plan.resamples) +
-                          " resamples of the matches, every pairing's match i weighed alike in each.",
+        fputs(wrappedParagraphs("Each interval holds the middle 95% of the figure over " + std::to_string(plan.resamples) +
+                          " resamples of the matches, every pairing's match i weighed alike in each.\n",
                       width)
                   .c_str(),
               out);
 }
 
-void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                        const std::string &anchor)
 {
-    fprintf(out, "%s of %s for each pairing.\n", counted(plan.matches, "match", "matches").c_str(),
-            matchWords(&plan.form).c_str());
-    fputs(repeatLines(plan).c_str(), out);
-    Population population;
-    std::string why;
-    if (populationOf(plan, tallies, &population, &why))
-        printPopulationTable(out, plan, population, static_cast<size_t>(width));
-    else
-        fprintf(out, "\nNo figures of the population: %s.\n", why.c_str());
+    const size_t prose = proseWidth(width);
+    fputs(wrappedParagraphs(formattedText("%s of %s for each pairing.\n", counted(plan.matches, "match", "matches").c_str(),
+                                          matchWords(&plan.form).c_str()) +
+                                repeatLines(plan),
+                            prose)
+              .c_str(),
+          out);
+    printStrategySections(out, plan, tallies, anchor, prose, true);
 }
 
-std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population)
+std::vector<size_t> populationOrder(const Population &population)
+{
+    std::vector<RankRange> ranks;
+    return rankedMembers(population, &ranks);
+}
+
+// A member's fields, ranked `ranks` in the table.
+static DataRow memberFields(const RunPlan &plan, const Population &population, size_t i, RankRange ranks)
 {
     const PopulationFigures &f = population.figures;
     const PopulationIntervals &in = population.intervals;
     const bool resampled = population.resampled;
-    const auto low = [resampled](const std::vector<Interval> &intervals, size_t i) {
-        return resampled ? intervals[i].low : NAN;
+    const auto low = [resampled](const std::vector<Interval> &intervals, size_t k) {
+        return resampled ? intervals[k].low : NAN;
     };
-    const auto high = [resampled](const std::vector<Interval> &intervals, size_t i) {
-        return resampled ? intervals[i].high : NAN;
+    const auto high = [resampled](const std::vector<Interval> &intervals, size_t k) {
+        return resampled ? intervals[k].high : NAN;
     };
-    std::vector<RankRange> ranks;
-    const std::vector<size_t> order = rankedMembers(population, &ranks);
-    std::vector<DataRow> rows;
-    for (size_t k = 0; k < order.size(); ++k) {
-        const size_t i = order[k];
-        std::string dominates, dominatedBy;
-        for (const auto &pair : f.dominance) {
-            if (pair.first == i)
-                dominates += (dominates.empty() ? "" : " ") + population.names[pair.second];
-            if (pair.second == i)
-                dominatedBy += (dominatedBy.empty() ? "" : " ") + population.names[pair.first];
-        }
-        const Contender &member = plan.players[population.players[i]];
-        rows.push_back({
-            textField("strategy", population.names[i]),
-            textField("strategy_command", member.command()),
-            countField("seed", plan.seed),
-            textField("form", matchFormName(&plan.form)),
-            countField("matches", plan.matches),
-            countField("population", static_cast<long long>(f.size)),
-            textField("score_unit", populationUnit(&plan.form)),
-            countField("rank_best", ranks[k].best),
-            countField("rank_worst", ranks[k].worst),
-            numberField("aggregate", f.aggregate[i]),
-            numberField("aggregate_ci95_low", low(in.aggregate, i)),
-            numberField("aggregate_ci95_high", high(in.aggregate, i)),
-            numberField("return", f.returns[i]),
-            numberField("return_ci95_low", low(in.returns, i)),
-            numberField("return_ci95_high", high(in.returns, i)),
-            numberField("exploitability", f.exploitability[i]),
-            numberField("exploitability_ci95_low", low(in.exploitability, i)),
-            numberField("exploitability_ci95_high", high(in.exploitability, i)),
-            textField("worst_against", f.exploitability[i] > 0.0 ? population.names[f.worstOpponent[i]] : ""),
-            textField("dominates", dominates),
-            textField("dominated_by", dominatedBy),
-            countField("dominance_pairs", static_cast<long long>(f.dominance.size())),
-            numberField("dominance_pairs_ci95_low", resampled ? in.dominancePairs.low : NAN),
-            numberField("dominance_pairs_ci95_high", resampled ? in.dominancePairs.high : NAN),
-            countField("cyclic_triads", static_cast<long long>(f.cyclicTriads)),
-            countField("triples", static_cast<long long>(f.triples)),
-            numberField("cyclic_share", f.cyclicShare),
-            numberField("cyclic_share_ci95_low", resampled ? in.cyclicShare.low : NAN),
-            numberField("cyclic_share_ci95_high", resampled ? in.cyclicShare.high : NAN),
-            countField("resamples", resampled ? plan.resamples : 0),
-        });
+    std::string dominates, dominatedBy;
+    for (const auto &pair : f.dominance) {
+        if (pair.first == i)
+            dominates += (dominates.empty() ? "" : " ") + population.names[pair.second];
+        if (pair.second == i)
+            dominatedBy += (dominatedBy.empty() ? "" : " ") + population.names[pair.first];
     }
-    return rows;
+    return {
+        countField("population", static_cast<long long>(f.size)),
+        textField("score_unit", populationUnit(&plan.form)),
+        countField("rank_best", ranks.best),
+        countField("rank_worst", ranks.worst),
+        numberField("aggregate", f.aggregate[i]),
+        numberField("aggregate_ci95_low", low(in.aggregate, i)),
+        numberField("aggregate_ci95_high", high(in.aggregate, i)),
+        numberField("return", f.returns[i]),
+        numberField("return_ci95_low", low(in.returns, i)),
+        numberField("return_ci95_high", high(in.returns, i)),
+        numberField("exploitability", f.exploitability[i]),
+        numberField("exploitability_ci95_low", low(in.exploitability, i)),
+        numberField("exploitability_ci95_high", high(in.exploitability, i)),
+        textField("worst_against", f.exploitability[i] > 0.0 ? population.names[f.worstOpponent[i]] : ""),
+        textField("dominates", dominates),
+        textField("dominated_by", dominatedBy),
+        countField("dominance_pairs", static_cast<long long>(f.dominance.size())),
+        numberField("dominance_pairs_ci95_low", resampled ? in.dominancePairs.low : NAN),
+        numberField("dominance_pairs_ci95_high", resampled ? in.dominancePairs.high : NAN),
+        countField("cyclic_triads", static_cast<long long>(f.cyclicTriads)),
+        countField("triples", static_cast<long long>(f.triples)),
+        numberField("cyclic_share", f.cyclicShare),
+        numberField("cyclic_share_ci95_low", resampled ? in.cyclicShare.low : NAN),
+        numberField("cyclic_share_ci95_high", resampled ? in.cyclicShare.high : NAN),
+        countField("resamples", resampled ? plan.resamples : 0),
+    };
+}
+
+DataRow populationFields(const RunPlan &plan, const Population *population, size_t member)
+{
+    if (population == nullptr) {
+        // The same fields, empty: their names from a population of one.
+        Population one;
+        one.names = {""};
+        one.scores = {0.0};
+        one.figures = populationFigures(one.scores, 1);
+        one.resampled = false;
+        DataRow fields = memberFields(plan, one, 0, {1, 1});
+        for (DataField &field : fields)
+            field.value.clear();
+        return fields;
+    }
+    std::vector<RankRange> ranks;
+    const std::vector<size_t> order = rankedMembers(*population, &ranks);
+    const size_t place = static_cast<size_t>(std::find(order.begin(), order.end(), member) - order.begin());
+    return memberFields(plan, *population, member, ranks[place]);
 }

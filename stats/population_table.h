@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "stats/data_rows.h"
@@ -12,11 +13,18 @@
 // `width` columns.
 void printPopulationTable(FILE *out, const RunPlan &plan, const Population &population, size_t width);
 
-// The run's header and the population's table alone, without the cells.
-void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+// The run's header and the strategies' figures alone, without the cells:
+// the population's table, the rating list anchored at `anchor` ("" for the
+// mean) and the Nash average.
+void printStrategyTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies,
+                        const std::string &anchor = std::string());
 
-// A row a member of the population, ranked as the table ranks them, with
-// the figures of the whole population on every row.
-std::vector<DataRow> populationRows(const RunPlan &plan, const Population &population);
+// The members from the top of the table's ranking down.
+std::vector<size_t> populationOrder(const Population &population);
+
+// The fields that member `member` of the population gives its row, with
+// the figures of the whole population; for a strategy outside any
+// population (null), the same fields empty.
+DataRow populationFields(const RunPlan &plan, const Population *population, size_t member);
 
 #endif

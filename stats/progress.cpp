@@ -1,6 +1,9 @@
 #include "stats/progress.h"
 
+#include <math.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "console/interrupt.h"
 #include "console/stream_info.h"
@@ -23,8 +26,11 @@ void formatProgressLine(double fraction, double secondsLeft, int columns, char *
 {
     const int room = (columns > MAX_LINE ? MAX_LINE : columns) - 1;
     char figures[64];
-    snprintf(figures, sizeof figures, "%3d%%  about %.0f s left", static_cast<int>(fraction * 100.0),
-             secondsLeft);
+    if (isnan(secondsLeft))
+        snprintf(figures, sizeof figures, "%3d%%  no estimate yet", static_cast<int>(fraction * 100.0));
+    else
+        snprintf(figures, sizeof figures, "%3d%%  about %.0f s left", static_cast<int>(fraction * 100.0),
+                 secondsLeft);
     const int figuresWidth = static_cast<int>(strlen(figures));
     // "[bar] " before the figures, when at least a few marks fit.
     int bar = room - figuresWidth - 3;
@@ -41,6 +47,37 @@ void formatProgressLine(double fraction, double secondsLeft, int columns, char *
     snprintf(line, size, "%s", text.c_str());
 }
 
+double estimateSecondsLeft(std::deque<ProgressSample> *samples, int64_t total)
+{
+    if (samples->empty())
+        return NAN;
+    const ProgressSample now = samples->back();
+    if (now.done <= 0 || now.seconds <= 0.0)
+        return NAN;
+    // Work of unequal cost (a pairing locked in draws, a slow program) makes
+    // the rate so far a poor guide once the work turns slower: the rate of
+    // late then leads. Faster of late, the rate so far is kept, as the
+    // cheaper work may not last. The rate of late runs from the latest
+    // sample old enough with fewer matches done than now; without one, from
+    // the start, none done at 0 s.
+    const double recent = std::min(PROGRESS_RECENT_SECONDS, now.seconds / 2.0);
+    ProgressSample from = {0.0, 0};
+    size_t kept = 0;
+    for (size_t i = samples->size() - 1; i-- > 0;) {
+        const ProgressSample &sample = (*samples)[i];
+        if (now.seconds - sample.seconds >= recent && sample.done < now.done) {
+            from = sample;
+            kept = i;
+            break;
+        }
+    }
+    const double lateRate = static_cast<double>(now.done - from.done) / (now.seconds - from.seconds);
+    const double rate = std::min(static_cast<double>(now.done) / now.seconds, lateRate);
+    // No later estimate reaches back before `from`.
+    samples->erase(samples->begin(), samples->begin() + static_cast<long>(kept));
+    return static_cast<double>(total - now.done) / rate;
+}
+
 void startProgress(Progress *progress, FILE *out)
 {
     progress->out = out;
@@ -48,6 +85,7 @@ void startProgress(Progress *progress, FILE *out)
     progress->drawnWidth = 0;
     progress->start = Clock::now();
     progress->lastDrawn = progress->start;
+    progress->samples.clear();
 }
 
 // "\r", spaces over the whole line, "\r".
@@ -65,15 +103,24 @@ void updateProgress(Progress *progress, int64_t done, int64_t total)
         return;
     const Clock::time_point now = Clock::now();
     const double elapsed = secondsBetween(progress->start, now);
-    if (elapsed < QUIET_SECONDS || secondsBetween(progress->lastDrawn, now) < REDRAW_SECONDS)
+    if (secondsBetween(progress->lastDrawn, now) < REDRAW_SECONDS)
         return;
     progress->lastDrawn = now;
+    // A stall needs only its first sample and its latest.
+    std::deque<ProgressSample> &samples = progress->samples;
+    const size_t count = samples.size();
+    if (count >= 2 && samples[count - 1].done == done && samples[count - 2].done == done)
+        samples.back() = {elapsed, done};
+    else
+        samples.push_back({elapsed, done});
+    const double left = estimateSecondsLeft(&progress->samples, total);
+    if (elapsed < QUIET_SECONDS)
+        return;
 
     // Read every time: the terminal may have been resized.
     int columns = terminalColumns(progress->out);
     columns = columns > 0 ? columns : DEFAULT_COLUMNS;
     const double fraction = static_cast<double>(done) / static_cast<double>(total);
-    const double left = fraction > 0.0 ? elapsed / fraction - elapsed : 0.0;
     char line[MAX_LINE + 1];
     formatProgressLine(fraction, left, columns, line, sizeof line);
     const int width = static_cast<int>(strlen(line));

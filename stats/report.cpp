@@ -7,8 +7,9 @@
 #include "command_line/form.h"
 #include "stats/data_rows.h"
 #include "stats/form_text.h"
-#include "stats/population_table.h"
 #include "stats/pairing_figures.h"
+#include "stats/population_table.h"
+#include "stats/ratings_table.h"
 #include "stats/text_cells.h"
 
 // janken's report line, in UTF-8.
@@ -170,7 +171,7 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const 
     return row;
 }
 
-void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+void printForfeits(FILE *out, size_t width, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
     bool any = false;
     const SideNames enemies = sideNames(plan.enemies);
@@ -181,10 +182,12 @@ void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTall
         if (!any)
             fprintf(out, "\nMatches forfeited by a strategy program, in no figure above:\n");
         any = true;
-        fprintf(out, "  %s against %s: %lld%s; the last: %s\n",
-                enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
-                players.labels[static_cast<size_t>(tally.player)].c_str(), static_cast<long long>(tally.forfeits),
-                tally.stopped ? ", and the pairing was stopped" : "", tally.lastForfeit.c_str());
+        const std::string line =
+            formattedText("  %s against %s: %lld%s; the last: %s\n", enemies.labels[static_cast<size_t>(tally.enemy)].c_str(),
+                          players.labels[static_cast<size_t>(tally.player)].c_str(),
+                          static_cast<long long>(tally.forfeits), tally.stopped ? ", and the pairing was stopped" : "",
+                          tally.lastForfeit.c_str());
+        fputs(wrappedParagraphs(line, width, 4).c_str(), out);
     }
 }
 
@@ -242,24 +245,29 @@ static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow>
 }
 
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                  const std::vector<PairingTally> &tallies, bool perStrategy)
+                  const std::vector<PairingTally> &tallies, bool perStrategy, const std::string &anchor)
 {
     if (format == FormatTable && perStrategy) {
-        printStrategyTable(out, width, plan, tallies);
+        printStrategyTable(out, width, plan, tallies, anchor);
         return;
     }
     if (format == FormatTable) {
         if (plan.players.size() == 1)
-            printJudgeTable(out, plan, tallies);
+            printJudgeTable(out, width, plan, tallies);
         else
-            printCrossTable(out, color, adjust, width, plan, tallies);
+            printCrossTable(out, color, adjust, width, plan, tallies, anchor);
         return;
     }
     if (perStrategy) {
         Population population;
         std::string why;
-        populationOf(plan, tallies, &population, &why);
-        printRows(out, format, populationRows(plan, population));
+        const bool populated = populationOf(plan, tallies, &population, &why);
+        const PopulationNash nash = populated ? nashAverageOf(plan, population) : PopulationNash{};
+        Ratings ratings;
+        const bool rated = ratingsOf(plan, tallies, anchor, &ratings, &why);
+        printRows(out, format,
+                  strategyRows(plan, ratings, rated, why, populated ? &population : nullptr,
+                               populated ? &nash : nullptr));
         return;
     }
     const TableFigures table = tableFiguresOf(plan, tallies, adjust);

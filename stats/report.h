@@ -12,16 +12,18 @@
 
 // The figures of a run: a table for one player, a cross-table for several,
 // or a row a pairing in CSV and JSON; the verdicts allow for the table's
-// size as `adjust` says. The cross-table fits `width` columns.
-// With `perStrategy`, CSV and JSON have a row a strategy of the run's
-// population instead.
+// size as `adjust` says. The cross-table fits `width` columns, and both
+// tables' prose is wrapped to it. With `perStrategy`, a table of the run's
+// strategies, or in CSV and JSON a row a strategy. The ratings are anchored
+// at the strategy `anchor` names, or at their mean for "".
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                  const std::vector<PairingTally> &tallies, bool perStrategy = false);
+                  const std::vector<PairingTally> &tallies, bool perStrategy = false,
+                  const std::string &anchor = std::string());
 
 // The table for one player, and the cross-table.
-void printJudgeTable(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 void printCrossTable(FILE *out, bool color, Adjustment adjust, int width, const RunPlan &plan,
-                     const std::vector<PairingTally> &tallies);
+                     const std::vector<PairingTally> &tallies, const std::string &anchor = std::string());
 
 // A row for every match, as the run plays them (CSV or JSON).
 struct MatchRows {
@@ -51,8 +53,9 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
 void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> &rowLabels,
                  const std::vector<std::string> &columnNames, size_t width);
 
-// Under a table, the pairings whose programs forfeited matches, if any.
-void printForfeits(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies);
+// Under a table, the pairings whose programs forfeited matches, if any, in
+// lines of at most `width` columns.
+void printForfeits(FILE *out, size_t width, const RunPlan &plan, const std::vector<PairingTally> &tallies);
 
 // A row of the heat map: its enemy, and a note written beside it (a rank,
 // an interval), "" for none.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
 // the matches kept for the listener stay bounded.
 static const size_t BLOCKS_AHEAD_PER_WORKER = 32;
+// How often the progress listener hears while the gathering waits.
+static const std::chrono::milliseconds PROGRESS_INTERVAL(100);
 // The resample weights are the same for every pairing: up to this many
 // bytes of them are drawn once a block of matches and shared, the rest
 // drawn again by each pairing.
@@ -75,6 +78,8 @@ struct SharedRun {
     std::condition_variable blockDone;
     std::condition_variable slotFree;
     size_t gathered = 0;  // blocks gathered so far, under `lock`
+    // The matches of the blocks played so far, gathered or not, under `lock`.
+    int64_t finishedMatches = 0;
     // Set by the gatherer for a pairing it has stopped.
     std::unique_ptr<std::atomic<bool>[]> stopped;
     std::vector<std::string> notices;  // under `lock`
@@ -261,10 +266,12 @@ static void work(SharedRun *run)
         }
         if (run->failed.load())
             break;
-        playBlock(run, blockAt(*run, index), result, &seats);
+        const Block block = blockAt(*run, index);
+        playBlock(run, block, result, &seats);
         {
             std::lock_guard<std::mutex> held(run->lock);
             result->done = true;
+            run->finishedMatches += block.matchCount;
         }
         run->blockDone.notify_all();
     }
@@ -382,13 +389,21 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     // matches come out the same for any number of workers.
     const int64_t total = static_cast<int64_t>(pairings) * matches;
     std::vector<int> forfeitsInARow(pairings, 0);
-    int64_t done = 0;
     const size_t rounds = static_cast<size_t>(plan.form.rounds);
     for (size_t index = 0; index < run.blockCount; ++index) {
         BlockResult *result = &run.window[index % run.window.size()];
         {
             std::unique_lock<std::mutex> held(run.lock);
-            run.blockDone.wait(held, [&] { return result->done || run.failed.load(); });
+            // While a slow block holds the gathering up, the listener still
+            // hears how far the workers have got, and how long it takes.
+            while (!run.blockDone.wait_for(held, PROGRESS_INTERVAL,
+                                           [&] { return result->done || run.failed.load(); })) {
+                const int64_t finished = run.finishedMatches;
+                held.unlock();
+                if (onProgress)
+                    onProgress(finished, total);
+                held.lock();
+            }
         }
         if (run.failed.load())
             break;
@@ -429,15 +444,16 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         } else {
             addPairingTally(tally, &result->sums);
         }
-        done += block.matchCount;
+        int64_t finished = 0;
         {
             std::lock_guard<std::mutex> held(run.lock);
             result->done = false;
             run.gathered = index + 1;
+            finished = run.finishedMatches;
         }
         run.slotFree.notify_all();
         if (onProgress)
-            onProgress(done, total);
+            onProgress(finished, total);
     }
     for (std::thread &worker : workers)
         worker.join();

@@ -48,7 +48,8 @@ int32_t defaultJobs();
 // for a forfeited match, with no rounds and why.
 using MatchListener = std::function<void(const PairingTally &, int64_t match, uint32_t second,
                                          const RoundResult *rounds, const char *forfeit)>;
-// Called now and then with the matches done of all the run's.
+// Called now and then with the matches the workers have played of all the
+// run's, also while the gathering waits for a slow block.
 using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
 // Plays the run and gives one tally a pairing, enemy by enemy and, within

@@ -1,6 +1,7 @@
 #include "stats/text_cells.h"
 
 #include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@ std::string pValueText(double p)
     if (p < 1e-6)
         return "<1e-6";
     char text[32];
-    snprintf(text, sizeof text, "%.2g", p);
+    // Two decimals, so that a column of them lines up (0.90 beside 0.55);
+    // below 0.01, two significant figures.
+    snprintf(text, sizeof text, p >= 0.01 ? "%.2f" : "%.2g", p);
     return text;
 }
 
@@ -80,6 +83,74 @@ std::string wrappedList(const std::string &head, const std::vector<std::string> 
         first = false;
     }
     return text + line + "\n";
+}
+
+// The columns of a UTF-8 text: its characters, not its bytes.
+static size_t textWidth(const std::string &text)
+{
+    size_t width = 0;
+    for (const char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
+std::string wrappedParagraphs(const std::string &text, size_t width, size_t indent)
+{
+    std::string result;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        // The line's own leading spaces stay; the rest is words.
+        size_t at = text.find_first_not_of(' ', start);
+        if (at == std::string::npos || at > end)
+            at = end;
+        std::string line = text.substr(start, at - start);
+        bool lineHasWord = false;
+        while (at < end) {
+            size_t wordEnd = text.find(' ', at);
+            if (wordEnd == std::string::npos || wordEnd > end)
+                wordEnd = end;
+            const std::string word = text.substr(at, wordEnd - at);
+            if (lineHasWord && textWidth(line) + 1 + textWidth(word) > width) {
+                result += line + "\n";
+                line = std::string(indent, ' ') + word;
+            } else {
+                line += (lineHasWord ? " " : "") + word;
+            }
+            lineHasWord = true;
+            at = text.find_first_not_of(' ', wordEnd);
+            if (at == std::string::npos || at > end)
+                at = end;
+        }
+        result += line + (end < text.size() ? "\n" : "");
+        start = end + 1;
+    }
+    return result;
+}
+
+size_t proseWidth(int width)
+{
+    return static_cast<size_t>(std::max(8, std::min(width, 80) - 1));
+}
+
+std::string formattedText(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        vsnprintf(buffer.data(), buffer.size(), format, again);
+        text.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(again);
+    return text;
 }
 
 std::string counted(int64_t count, const char *one, const char *many)

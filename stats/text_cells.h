@@ -11,7 +11,8 @@
 
 // Small pieces of text that the tables share.
 
-// A p-value with two significant figures, "<1e-6" below that; "n/a" for none.
+// A p-value with two decimals, two significant figures below 0.01, "<1e-6"
+// below that; "n/a" for none.
 std::string pValueText(double p);
 
 // A count in at most four characters: 999, 12k, 300k, 4M.
@@ -49,6 +50,25 @@ std::string wrappedList(const std::string &head, const std::vector<std::string> 
 // UTF-8 holding no control character (C0, DEL or C1: no escape sequence,
 // line end or tab) and none of the marks that reorder the text's direction.
 bool isShownText(const std::string &text);
+
+// `text` wrapped between words into lines of at most `width` columns (a
+// UTF-8 character a column): each of its lines on its own, the lines it
+// wraps onto indented by `indent` spaces. A word wider than a line keeps a
+// line of its own.
+std::string wrappedParagraphs(const std::string &text, size_t width, size_t indent = 0);
+
+// The width the tables' prose is wrapped to, on `width` columns: at most
+// 79, which reads best and leaves the last of 80 columns free, and one
+// column less than a narrower width, since some consoles wrap on their
+// own at the last one.
+size_t proseWidth(int width);
+
+// printf's text as a string.
+std::string formattedText(const char *format, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 
 // The verdict's mark: + the enemy wins, - it loses, = even.
 char verdictMark(Verdict verdict);

@@ -237,3 +237,46 @@ TEST(RankRangesTest, CoverTheTrueOrderOverRuns)
     EXPECT_GE(separated, 95);
     EXPECT_GE(tiesKept, 90);
 }
+
+TEST(PercentileIntervalWidenedTest, TheMissingLieBeyondEachEnd)
+{
+    struct {
+        std::vector<double> values;
+        int64_t missing;
+        double level;
+        Interval expected;
+    } const cases[] = {
+        // None missing: the plain percentile interval, ends at positions
+        // 0.8 and 3.2 of five.
+        {{5.0, 1.0, 4.0, 2.0, 3.0}, 0, 0.6, {1.8, 4.2}},
+        // Two missing of seven: the low end at position 2.4 of
+        // (-inf, -inf, 1, 2, 3, 4, 5), the high at 3.6 of (1, 2, 3, 4, 5, inf, inf).
+        {{5.0, 1.0, 4.0, 2.0, 3.0}, 2, 0.2, {1.4, 4.6}},
+        // Too many missing for either end.
+        {{5.0, 1.0, 4.0, 2.0, 3.0}, 2, 0.5, {-INFINITY, INFINITY}},
+        {{}, 3, 0.95, {-INFINITY, INFINITY}},
+    };
+    for (const auto &c : cases) {
+        const Interval interval = percentileIntervalWidened(c.values, c.missing, c.level);
+        EXPECT_DOUBLE_EQ(interval.low, c.expected.low) << c.missing << " missing at " << c.level;
+        EXPECT_DOUBLE_EQ(interval.high, c.expected.high) << c.missing << " missing at " << c.level;
+    }
+}
+
+TEST(ExpandedPercentileShareTest, WorkedValues)
+{
+    // 1 - 2 P(Z > sqrt(n / (n - 1)) t(0.025, n - 1)), from SciPy.
+    struct {
+        int64_t matches;
+        double share;
+    } const cases[] = {
+        {10, 0.9828987219483842},
+        {40, 0.9594849264512503},
+        {1000, 0.9503913881888714},
+        {100000, 0.9500039184079211},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(expandedPercentileShare(0.95, c.matches), c.share, 1e-9) << c.matches;
+    EXPECT_EQ(expandedPercentileShare(0.95, 1), 1.0);
+    EXPECT_GT(expandedPercentileShare(0.95, 2), 0.999);
+}

@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -157,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextCellsTest, PValuesCountsAndPlurals)
 {
     EXPECT_EQ(pValueText(0.4861), "0.49");
+    // A column of them keeps one precision: not "0.9" beside "0.55".
+    EXPECT_EQ(pValueText(0.9), "0.90");
+    EXPECT_EQ(pValueText(0.1), "0.10");
+    EXPECT_EQ(pValueText(0.01), "0.01");
+    EXPECT_EQ(pValueText(0.0034), "0.0034");
     EXPECT_EQ(pValueText(1.3e-05), "1.3e-05");
     EXPECT_EQ(pValueText(3e-7), "<1e-6");
     EXPECT_EQ(pValueText(NAN), "n/a");
@@ -203,6 +209,34 @@ TEST(TextCellsTest, ShownTextIsUtf8WithNothingATerminalActsOn)
         EXPECT_EQ(isShownText(c.text), c.shown) << c.text;
 }
 
+TEST(WrappedParagraphsTest, BreaksOnlyBetweenWordsWithinTheWidth)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        size_t width, indent;
+        const char *wrapped;
+    };
+    const Case cases[] = {
+        {"fits", "one two three\n", 20, 0, "one two three\n"},
+        {"a word that would end past the width goes down whole", "one two three\n", 10, 0, "one two\nthree\n"},
+        {"a word ending at the width stays", "one two three\n", 13, 0, "one two three\n"},
+        {"the lines wrapped onto are indented", "aa bb cc dd\n", 7, 2, "aa bb\n  cc dd\n"},
+        {"a line's own leading spaces stay", "   aa bb cc\n", 8, 5, "   aa bb\n     cc\n"},
+        {"a word wider than a line has one of its own", "a abcdefghij b\n", 5, 0, "a\nabcdefghij\nb\n"},
+        {"each line on its own, blank ones kept", "aa bb\n\ncc dd\n", 5, 0, "aa bb\n\ncc dd\n"},
+        {"runs of spaces between words are one", "aa   bb cc\n", 5, 0, "aa bb\ncc\n"},
+        {"no line end where the text has none", "aa bb cc", 5, 0, "aa bb\ncc"},
+        {"a character of UTF-8 is one column", "\xe2\x96\x81\xe2\x96\x82 ab cd\n", 5, 0,
+         "\xe2\x96\x81\xe2\x96\x82 ab\ncd\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wrappedParagraphs(c.text, c.width, c.indent), c.wrapped) << c.name;
+    EXPECT_EQ(proseWidth(200), 79u);
+    EXPECT_EQ(proseWidth(80), 79u);
+    EXPECT_EQ(proseWidth(60), 59u);
+}
+
 TEST(SparklineTest, HeightsAreSharesOfThePeakToTheNearestEighth)
 {
     std::vector<double> shares(31);
@@ -229,6 +263,116 @@ TEST(ProgressLineTest, FitsEveryWidthInOneLine)
             EXPECT_EQ(line[0], '[') << line;
         }
     }
+    char line[100];
+    formatProgressLine(0.0, NAN, 80, line, sizeof line);
+    EXPECT_NE(strstr(line, "  0%  no estimate yet"), nullptr) << line;
+}
+
+// A run as the progress line samples it, every tenth of a second: phases
+// of matches, each at its own rate. At each sample, the estimate of the
+// seconds left and the truth.
+struct Phase {
+    int64_t matches;
+    double perSecond;
+};
+
+struct EstimatedRun {
+    std::vector<double> seconds, estimated, truth, byMeanRate;
+    size_t mostSamplesKept = 0;
+};
+
+static EstimatedRun estimatedRun(const std::vector<Phase> &phases)
+{
+    int64_t total = 0;
+    double length = 0.0;
+    for (const Phase &phase : phases) {
+        total += phase.matches;
+        length += static_cast<double>(phase.matches) / phase.perSecond;
+    }
+    EstimatedRun run;
+    std::deque<ProgressSample> samples;
+    for (int tick = 1; tick * 0.1 < length - 1e-9; ++tick) {
+        const double now = tick * 0.1;
+        double done = 0.0, start = 0.0;
+        for (const Phase &phase : phases) {
+            const double end = start + static_cast<double>(phase.matches) / phase.perSecond;
+            done += std::min(static_cast<double>(phase.matches), std::max(0.0, (now - start) * phase.perSecond));
+            start = end;
+        }
+        const int64_t whole = static_cast<int64_t>(done + 1e-6);
+        samples.push_back({now, whole});
+        run.seconds.push_back(now);
+        run.estimated.push_back(estimateSecondsLeft(&samples, total));
+        run.truth.push_back(length - now);
+        // As the line once reckoned: the mean rate so far, and nothing else.
+        const double fraction = static_cast<double>(whole) / static_cast<double>(total);
+        run.byMeanRate.push_back(now / fraction - now);
+        run.mostSamplesKept = std::max(run.mostSamplesKept, samples.size());
+    }
+    return run;
+}
+
+TEST(ProgressEstimateTest, ASteadyRunIsEstimatedExactly)
+{
+    std::deque<ProgressSample> none;
+    EXPECT_TRUE(isnan(estimateSecondsLeft(&none, 100)));
+    std::deque<ProgressSample> nothingDone = {{1.0, 0}, {2.0, 0}};
+    EXPECT_TRUE(isnan(estimateSecondsLeft(&nothingDone, 100)));
+    const EstimatedRun run = estimatedRun({{20000, 1000.0}});
+    for (size_t i = 0; i < run.seconds.size(); ++i)
+        EXPECT_NEAR(run.estimated[i], run.truth[i], 1e-6) << run.seconds[i];
+    // Only the samples of the last few seconds are kept, however long the run.
+    EXPECT_LE(run.mostSamplesKept, static_cast<size_t>(PROGRESS_RECENT_SECONDS * 10) + 2);
+}
+
+TEST(ProgressEstimateTest, WorkThatTurnsSlowerIsEstimatedAtItsOwnRate)
+{
+    // A quarter of the work in one second, then a pairing locked in draws
+    // at a quarter of the pace: 5 s in all.
+    const EstimatedRun run = estimatedRun({{8000, 8000.0}, {8000, 2000.0}});
+    int checked = 0;
+    for (size_t i = 0; i < run.seconds.size(); ++i) {
+        // From when the slow second can have filled the window of late, half
+        // the time so far.
+        if (run.seconds[i] < 2.0 - 1e-9)
+            continue;
+        ++checked;
+        EXPECT_NEAR(run.estimated[i], run.truth[i], 0.05 * run.truth[i] + 0.1) << run.seconds[i];
+    }
+    EXPECT_GT(checked, 5);
+    // The mean rate so far said about half of what was left, at best.
+    const size_t at = 20;  // 2.1 s in, 2.9 s left
+    EXPECT_LT(run.byMeanRate[at], 0.5 * run.truth[at]);
+    EXPECT_GT(run.estimated[run.seconds.size() - 6], run.byMeanRate[run.seconds.size() - 6] * 1.5);
+}
+
+TEST(ProgressEstimateTest, WorkThatTurnsFasterIsNeverPromisedSooner)
+{
+    // Slow first: the rate so far is kept, so the estimate is never below
+    // what is left when the rest goes at the faster pace.
+    const EstimatedRun run = estimatedRun({{4000, 1000.0}, {12000, 6000.0}});
+    for (size_t i = 0; i < run.seconds.size(); ++i)
+        EXPECT_GE(run.estimated[i], run.truth[i] - 0.1) << run.seconds[i];
+}
+
+TEST(ProgressEstimateTest, AStallMakesTheEstimateGrowAsItGoesOn)
+{
+    std::deque<ProgressSample> samples;
+    double previous = 0.0;
+    for (int tick = 1; tick <= 100; ++tick) {
+        const double now = tick * 0.1;
+        // 2000 matches in two seconds, then nothing more for eight.
+        const int64_t done = tick <= 20 ? 100 * tick : 2000;
+        samples.push_back({now, done});
+        const double left = estimateSecondsLeft(&samples, 10000);
+        if (tick > 21) {
+            EXPECT_GT(left, previous) << now;
+        }
+        previous = left;
+    }
+    // At the rate of late, a hundred matches in the last eight seconds, not
+    // the rate so far of 200 a second, which would say 40 s.
+    EXPECT_GT(previous, 100.0);
 }
 
 struct CommandLine {
@@ -450,7 +594,9 @@ TEST(CrossTableTest, BlocksFitTheWidth)
         const size_t expected = static_cast<size_t>(std::max(1, (width - 19) / 12));
         size_t widest = 0;
         for (const std::string &line : linesOf(text)) {
-            EXPECT_LE(line.size(), static_cast<size_t>(std::max(width, 80))) << width << ": " << line;
+            // From 60 columns up every line fits; narrower, the ranking's
+            // rows still take their 46.
+            EXPECT_LE(line.size(), static_cast<size_t>(std::max(width, 60))) << width << ": " << line;
             if (line.rfind("enemy \\ player", 0) == 0) {
                 std::istringstream words(line.substr(19));
                 widest = std::max(widest, static_cast<size_t>(std::distance(

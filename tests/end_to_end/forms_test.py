@@ -168,13 +168,36 @@ class PopulationTest(unittest.TestCase):
                 self.assertEqual(aggregates, sorted(aggregates, reverse=True))
 
     def test_a_cross_table_with_the_field_on_both_sides_has_the_same_population(self):
+        """The 14 strategies on both sides make the round robin's population,
+        with its figures and Nash average; the enemy types that sit in the
+        enemy seat alone get rows of their own, rated with the rest and
+        outside the population."""
         # The enemy side's random is enemy type 1, which draws as the player does.
         cross = csv_rows(stats("--seed", SEED, "-e", "all", "-p", "all", "-m", "15", "--per-strategy",
                                "-f", "csv").stdout)
         robin = csv_rows(stats("--seed", SEED, "--round-robin", "all", "-m", "15", "--per-strategy",
                                "-f", "csv").stdout)
-        self.assertEqual(len(cross), 14)
-        self.assertEqual(cross, robin)
+        self.assertEqual(len(robin), 14)
+        self.assertEqual(len(cross), 18)
+        # Whatever the ratings say, the population's own figures are the round robin's.
+        population = [name for name in robin[0] if not name.startswith(("elo", "rat"))]
+        self.assertIn("nash_average", population)
+        self.assertEqual([{k: row[k] for k in population} for row in cross[:14]],
+                         [{k: row[k] for k in population} for row in robin])
+        outside = cross[14:]
+        self.assertEqual(sorted(row["strategy"] for row in outside),
+                         ["2 counter-favourite", "3 balanced", "4 shuffled", "5 least-two"])
+        for row in outside:
+            self.assertEqual(row["in_population"], "no")
+            self.assertEqual([row[k] for k in ("population", "aggregate", "rank_best", "nash", "nash_average")],
+                             [""] * 5)
+            self.assertEqual(row["ratings"], "fitted")
+            self.assertEqual(int(row["rated_strategies"]), 18)
+        # The others after the population, by their rating.
+        elo = [float(row["elo"]) for row in outside]
+        self.assertEqual(elo, sorted(elo, reverse=True))
+        # Anchored at the mean of all 18.
+        self.assertAlmostEqual(sum(float(row["elo"]) for row in cross), 0.0, delta=1e-9)
 
     def test_the_table_ranks_the_population_and_names_each_worst_case(self):
         table = stats("--seed", SEED, "--round-robin", "rock,paper,scissors,meta", "-m", "20",

@@ -207,9 +207,11 @@ class MisbehaviourTest(unittest.TestCase):
         text = result.stdout.decode()
         self.assertIn("5 matches of 10 rounds of 30 games for the enemy scissors,\n"
                       "against the player misbehaving-exit.", text)
+        # A forfeit's line goes on, indented, when it is wider than the table.
+        unwrapped = text.replace("\n    ", " ")
         self.assertIn("\nMatches forfeited by a strategy program, in no figure above:\n"
-                      "  scissors against misbehaving-exit: 1; the last: misbehaving-exit forfeited match ", text)
-        self.assertIn(" at attempt 5: exited with status 4\n", text)
+                      "  scissors against misbehaving-exit: 1; the last: misbehaving-exit forfeited match ", unwrapped)
+        self.assertIn(" at attempt 5: exited with status 4\n", unwrapped)
         # Four matches of ten rounds of thirty games, all the program's.
         self.assertRegex(text, r"\nscissors +0\.000% ")
 

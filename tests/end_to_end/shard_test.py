@@ -5,7 +5,9 @@ program's forfeits stop a pairing across a shard's edge; shards of other
 runs, missing, doubled or damaged ones are refused with one line naming
 the file."""
 
+import csv
 import hashlib
+import io
 import json
 import os
 import select
@@ -79,6 +81,24 @@ class MergeTest(ShardFixture):
                 single = stats(*run, "--per-strategy", "-f", "json")
                 merged = stats("--merge", "--per-strategy", "-f", "json", *paths)
                 self.assertEqual(merged.stdout, single.stdout)
+                # A round robin's rows carry every strategy's rating and the
+                # fit's figures, and the Nash average, all from the merged sums.
+                rows = json.loads(merged.stdout)
+                if "--round-robin" in run:
+                    self.assertTrue(all(row["ratings"] == "fitted" and row["elo_ci95_low"] is not None
+                                        for row in rows))
+                    self.assertTrue(all(row["nash"] in ("solved", "not built") for row in rows))
+                    self.assertTrue(all(row["nash"] == "not built" or row["nash_average_ci95_low"] is not None
+                                        for row in rows))
+                    anchor = rows[-1]["strategy"]
+                    single = stats(*run, "--per-strategy", "-f", "csv", "--anchor", anchor)
+                    merged = stats("--merge", "--per-strategy", "-f", "csv", "--anchor", anchor, *paths)
+                    self.assertEqual(merged.stdout, single.stdout)
+                    rated = {row["strategy"]: row for row in csv.DictReader(io.StringIO(merged.stdout.decode()))}
+                    self.assertEqual(float(rated[anchor]["elo"]), 0.0)
+                    refused = stats("--merge", "--anchor", "nobody", *paths)
+                    self.assertEqual(refused.returncode, 2)
+                    self.assertIn("--anchor: 'nobody' is no strategy of the shards' run", refused.stderr.decode())
 
     def test_one_player_merges_to_the_single_run_with_empty_shards_too(self):
         # More shards than matches: some shards play nothing at all.
@@ -449,6 +469,7 @@ class RefusalTest(ShardFixture):
             (["--seed", "1", "--shard", "1/2", "--per-match"], "so --per-match does not apply"),
             (["--seed", "1", "--shard", "1/2", "--svg", self.path("x.svg")], "so --svg does not apply"),
             (["--seed", "1", "--shard", "1/2", "--format", "table"], "so --format does not apply"),
+            (["--seed", "1", "--shard", "1/2", "--anchor", "random"], "so --anchor does not apply"),
             (["--merge"], "--merge: name the shards' files"),
             (["--merge", "--enemy", "1", "x.json"], "--merge: the run comes from its shards, so --enemy"),
             (["--merge", "--matches=5", "x.json"], "--merge: the run comes from its shards, so --matches"),

@@ -10,6 +10,7 @@ import json
 import os
 import pty
 import re
+import select
 import signal
 import struct
 import subprocess
@@ -29,9 +30,14 @@ PINNED_CLOCK = os.environ["PINNED_CLOCK"]
 SECOND = 1767225600
 
 
-def stats(*arguments, check=True):
+# A pipe's width is COLUMNS where it is set: the runs here ask for none.
+WITHOUT_COLUMNS = {key: value for key, value in os.environ.items() if key != "COLUMNS"}
+
+
+def stats(*arguments, check=True, env=None):
     result = subprocess.run(
-        [JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120
+        [JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+        env=env if env is not None else WITHOUT_COLUMNS,
     )
     if check:
         assert result.returncode == 0, result.stderr
@@ -243,7 +249,8 @@ class TableTest(unittest.TestCase):
                 else:
                     main, terminal = pty.openpty()
                     fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
-                    process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL)
+                    process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL,
+                                               env=WITHOUT_COLUMNS)
                     # Read as it comes: the terminal holds little, and ends when the program does.
                     os.close(terminal)
                     shown = read_until_closed(main)
@@ -252,7 +259,37 @@ class TableTest(unittest.TestCase):
                 headers = [line.split()[3:] for line in text.splitlines() if line.startswith("enemy \\ player")]
                 self.assertEqual([len(h) for h in headers], [cells] * (14 // cells) + ([14 % cells] if 14 % cells else []))
                 for line in text.splitlines():
-                    self.assertLessEqual(len(line), max(columns or 80, 80), line)
+                    self.assertLessEqual(len(line), columns or 80, line)
+
+    def test_the_referee_column_keeps_one_precision(self):
+        # At seed 12 the least-two enemy's check comes to 0.90, shown so.
+        text = stats("--seed", "12", "-m", "100", "-f", "table").stdout.decode()
+        table = next(block for block in text.split("\n\n") if "95% interval" in block)
+        rows = [line for line in table.splitlines() if re.match(r"[1-5] \S", line)]
+        checks = [row.split()[-1] for row in rows]
+        self.assertEqual(len(checks), 5)
+        self.assertIn("0.90", checks)
+        for check in checks:
+            self.assertRegex(check, r"^(\d\.\d\d|0\.00\d\d?|\d\.\de-\d\d|<1e-6)$")
+
+    def test_rows_not_played_get_no_hands_and_no_histogram(self):
+        # A program that cannot start: its rows are told "not played" in the
+        # table, and nowhere else.
+        mixed = stats("-e", "1", "-e", "command:false", "-m", "5", "-s", "1", "-f", "table", check=False)
+        self.assertEqual(mixed.returncode, 3)
+        text = mixed.stdout.decode()
+        self.assertEqual(text.count("not played"), 1, text)
+        hands = text.split("\nEnemy hands, % of rock, scissors, paper:\n", 1)[1].split("\n\n", 1)[0]
+        self.assertEqual([line.split()[:2] for line in hands.splitlines()], [["1", "random"]])
+        histogram = text.split("all on one scale:\n", 1)[1].splitlines()[1:]
+        self.assertEqual([line[:19].strip() for line in histogram], ["Binomial(n, 1/2)", "1 random"])
+        # With no row played, neither section at all.
+        none = stats("-e", "command:false", "-m", "5", "-s", "1", "-f", "table", check=False)
+        self.assertEqual(none.returncode, 3)
+        text = none.stdout.decode()
+        self.assertIn("not played", text)
+        self.assertNotIn("Enemy hands", text)
+        self.assertNotIn("all on one scale", text)
 
     def test_one_match_is_singular_and_one_type_named(self):
         text = stats("--seed", "1", "-m", "1", "-t", "3", "-f", "table").stdout.decode("utf-8")
@@ -355,6 +392,81 @@ def table_cells(text, enemies):
     return cells
 
 
+def at_terminal(columns, *arguments, env=None):
+    """janken-stats' output on a pseudo-terminal `columns` wide."""
+    main, terminal = pty.openpty()
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    process = subprocess.Popen([JANKEN_STATS, *arguments], stdout=terminal, stderr=subprocess.DEVNULL,
+                               env=env if env is not None else WITHOUT_COLUMNS)
+    os.close(terminal)
+    shown = read_until_closed(main)
+    assert process.wait(timeout=120) == 0
+    return shown.decode().replace("\r\n", "\n")
+
+
+class WidthTest(unittest.TestCase):
+    """The tables' prose is wrapped between words to the terminal's width;
+    a pipe gets the width COLUMNS asks for."""
+
+    FIELD = ["--seed", str(SECOND), "-e", "all", "-p", "all", "-m", "20", "--color=never"]
+    JUDGE = ["--seed", str(SECOND), "-e", "all", "-p", "meta", "-m", "20", "--color=never"]
+
+    @staticmethod
+    def block_sizes(text):
+        return [len(line.split()) - 3 for line in text.splitlines() if line.startswith("enemy \\ player")]
+
+    def test_at_60_and_80_columns_every_line_fits_and_breaks_only_between_words(self):
+        # One block of cells, and the prose at its widest.
+        wide = stats(*self.FIELD, "-f", "table", env=dict(WITHOUT_COLUMNS, COLUMNS="1000")).stdout.decode()
+        words = set(wide.split())
+        judged = set(stats(*self.JUDGE, "-f", "table").stdout.split())
+        for columns in (60, 80):
+            with self.subTest(columns=columns):
+                text = at_terminal(columns, *self.FIELD)
+                # The population's table moves its return and worst case
+                # under each row where the width is short of its columns:
+                # there the words are those, and figures set in brackets.
+                head, _, population = text.partition("\nThe population:")
+                wide_head, _, wide_population = wide.partition("\nThe population:")
+                self.assertEqual(set(head.split()), set(wide_head.split()))
+                for word in population.split():
+                    self.assertTrue(word in words or re.fullmatch(r"\(?-?\d+\.\d\)?,?", word), word)
+                self.assertEqual(set(re.findall(r"[a-z][a-z-]*", population)),
+                                 set(re.findall(r"[a-z][a-z-]*", wide_population)))
+                for line in text.splitlines():
+                    self.assertLessEqual(len(line), columns, line)
+                self.assertIn("Ranked by the field mean", text)
+                # The table for one player splits its columns into blocks
+                # where they do not fit, each block its enemies again.
+                text = at_terminal(columns, *self.JUDGE)
+                self.assertEqual(set(text.encode().split()), judged)
+                for line in text.splitlines():
+                    self.assertLessEqual(len(line), columns, line)
+                blocks = text.count("\nenemy ")
+                self.assertEqual(blocks, 1 if columns == 80 else 2, text)
+                for form in (["--form", "throws:100"], ["--form", "kaggle"]):
+                    fixed = at_terminal(columns, *self.JUDGE, *form)
+                    for line in fixed.splitlines():
+                        self.assertLessEqual(len(line), columns, line)
+
+    def test_a_pipe_is_as_wide_as_columns_asks_and_a_terminal_as_itself(self):
+        cases = [
+            ("200", [14], 200),
+            ("60", [3, 3, 3, 3, 2], 60),
+            ("abc", [5, 5, 4], 80),
+            ("0", [5, 5, 4], 80),
+            ("", [5, 5, 4], 80),
+        ]
+        for asked, blocks, widest in cases:
+            with self.subTest(columns=asked):
+                text = stats(*self.FIELD, "-f", "table", env=dict(WITHOUT_COLUMNS, COLUMNS=asked)).stdout.decode()
+                self.assertEqual(self.block_sizes(text), blocks)
+                self.assertLessEqual(max(len(line) for line in text.splitlines()), widest)
+        # A terminal says its own width.
+        text = at_terminal(140, *self.FIELD, env=dict(WITHOUT_COLUMNS, COLUMNS="60"))
+        self.assertEqual(self.block_sizes(text), [10, 4])
+
+
 class CrossTableRankingTest(unittest.TestCase):
     ARGUMENTS = ["--seed", str(SECOND), "--enemy", "all", "--player", "all"]
 
@@ -405,7 +517,7 @@ class CrossTableRankingTest(unittest.TestCase):
 
     def test_marks_are_the_csvs_adjusted_verdicts_over_the_stated_family(self):
         family = sum(1 for row in self.rows if int(row["games"]) > 0)
-        self.assertIn("Holm-adjusted over the table's %d cells" % family, self.text)
+        self.assertIn("Holm-adjusted over the table's %d cells" % family, " ".join(self.text.split()))
         enemies = list(dict.fromkeys(row["enemy"] for row in self.rows))
         labels = {row["enemy"]: row["enemy"] for row in self.rows}
         for number, name in enumerate(["random", "counter-favourite", "balanced", "shuffled", "least-two"], 1):
@@ -427,7 +539,7 @@ class CrossTableRankingTest(unittest.TestCase):
 
     def test_unadjusted_marks_on_request(self):
         text = stats(*self.ARGUMENTS, "-f", "table", "--adjust", "none").stdout.decode("utf-8")
-        self.assertIn("each cell's alone at 95% (--adjust none)", text)
+        self.assertIn("each cell's alone at 95% (--adjust none)", " ".join(text.split()))
         # The first cell shows the per-cell verdict that the default CSV keeps.
         row = next(line for line in text.splitlines() if line.startswith("1 random"))
         marks = {"wins": "+", "loses": "-", "even": "="}
@@ -469,6 +581,54 @@ class ProgressTest(unittest.TestCase):
                 self.assertEqual(shown.split(b"\r")[-2].strip(), b"")
                 self.assertEqual(len(output.decode().splitlines()), 2)
 
+    # A player that plays rock, but waits for a file before its first hand.
+    WAITER = """
+import os, sys, time
+waiting = True
+for line in sys.stdin:
+    word = line.split()[:1]
+    if word == ["janken"]:
+        print("janken 1 waiter", flush=True)
+    elif word == ["go"]:
+        while waiting and not os.path.exists(sys.argv[1]):
+            time.sleep(0.02)
+        waiting = False
+        print("R", flush=True)
+    elif word == ["quit"]:
+        break
+"""
+
+    def test_while_nothing_is_done_the_line_still_shows_and_is_drawn_again(self):
+        with tempfile.TemporaryDirectory() as directory:
+            program, release = os.path.join(directory, "waiter.py"), os.path.join(directory, "go on")
+            with open(program, "w") as file:
+                file.write(self.WAITER)
+            main, terminal = pty.openpty()
+            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            process = subprocess.Popen(
+                [JANKEN_STATS, "-e", "paper", "-p", "command:%s %s '%s'" % (sys.executable, program, release),
+                 "-m", "3", "--jobs", "1", "-s", "1", "-f", "csv", "--go-ms", "60000"],
+                stdout=subprocess.PIPE, stderr=terminal)
+            os.close(terminal)
+            # The first match waits for the file: no block is done, and the
+            # line must come all the same, and be drawn again.
+            shown, deadline = b"", time.monotonic() + 60
+            try:
+                while shown.count(b"no estimate yet") < 2 and time.monotonic() < deadline:
+                    ready, _, _ = select.select([main], [], [], 0.1)
+                    if ready:
+                        shown += os.read(main, 65536)
+            finally:
+                # Released either way, so that the run ends as it should.
+                open(release, "w").close()
+                output, _ = process.communicate(timeout=60)
+                read_until_closed(main)
+        self.assertGreaterEqual(shown.count(b"no estimate yet"), 2, shown)
+        self.assertEqual(process.returncode, 0)
+        self.assertIn(b"  0%  no estimate yet", shown)
+        row = csv_rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("3", "0"))
+
     def test_interrupt_erases_the_line_and_dies_of_the_signal(self):
         status, _, shown = self.run_at_width(80, interrupt=True)
         self.assertEqual(status, -signal.SIGINT)
@@ -499,6 +659,9 @@ class JobsTest(unittest.TestCase):
         "round robin": ["--seed", "19", "--round-robin", "all", "--matches", "21", "-f", "table"],
         "population rows": ["--seed", "20", "--round-robin", "rock,paper,markov,meta,switch", "--matches", "33",
                             "--form", "throws:200", "--per-strategy", "-f", "csv"],
+        # Ratings over both sides, a population within them.
+        "strategy rows": ["--seed", "21", "-e", "all", "-p", "rotate,markov,meta", "--matches", "25",
+                          "--per-strategy", "--anchor", "rotate", "-f", "json"],
     }
 
     def test_output_is_the_same_for_any_number_of_workers(self):
@@ -541,9 +704,15 @@ class CommandLineErrorTest(unittest.TestCase):
         "round robin of one": (["--round-robin", "rock"], "--round-robin"),
         "round robin and an enemy": (["--round-robin", "rock,paper", "-e", "3"], "--enemy"),
         "round robin of an enemy type": (["--round-robin", "rock,counter-favourite"], "--round-robin"),
-        "per-strategy without a population": (["--per-strategy", "-e", "1,2", "-p", "rock"], "--per-strategy"),
+        # The random enemy is the random player: one strategy.
+        "per-strategy of one strategy": (["--per-strategy", "-e", "1", "-p", "random"], "--per-strategy"),
         "per-strategy of a replay": (["--per-strategy", "--round-robin", "rock,paper", "--replay", "5"],
                                      "--per-strategy"),
+        "anchor at no strategy of the run": (["--anchor", "rotate", "--round-robin", "rock,paper"], "--anchor"),
+        "anchor empty": (["--anchor=", "--round-robin", "rock,paper"], "--anchor"),
+        "anchor of a shard": (["--anchor", "rock", "--round-robin", "rock,paper", "--seed", "1", "--shard", "1/2"],
+                              "--anchor"),
+        "anchor of matches": (["--anchor", "rock", "--round-robin", "rock,paper", "--per-match"], "--anchor"),
     }
 
     def test_each_error_is_one_line_naming_the_option_with_status_2(self):
