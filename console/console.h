@@ -28,6 +28,15 @@ uint32_t clockSeconds();
 // Seeds the pseudo-random generator.
 void seedGenerator(uint32_t seed);
 
+struct SipKey;
+
+// Seeds it with a match's secret instead (match/match_secret.h): from then
+// on, until the next seedGenerator, each value is 15 bits of SipHash-2-4
+// keyed by the secret over a counter, which nobody without the secret can
+// tell from chance. For matches with a strategy program only: janken's own
+// and every other match keep janken's generator.
+void seedSecretGenerator(const SipKey *secret);
+
 // The generator's next value, 0 to 32767.
 int32_t nextRandomValue();
 

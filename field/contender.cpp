@@ -150,6 +150,11 @@ std::string Contender::command() const
     return program ? program->command() : std::string();
 }
 
+std::string Contender::secretName() const
+{
+    return kind == StrategyRecorded ? std::string() : name;
+}
+
 std::string Contender::label() const
 {
     return numberedLabel(*this, shownName());

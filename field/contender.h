@@ -25,6 +25,9 @@ struct Contender {
     std::string command() const;
     // The shown name with the enemy type's number in front, "3 balanced".
     std::string label() const;
+    // The name a match's secret tells this side by (match/match_secret.h):
+    // its name, or "" for a recorded file, whose hands are fixed beforehand.
+    std::string secretName() const;
 };
 
 // The shown names of one side's contenders, told apart: a name that an

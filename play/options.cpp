@@ -4,6 +4,7 @@
 
 #include "command_line/count.h"
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 #include "match/match_record.h"
 #include "match/match_seconds.h"
 
@@ -37,6 +38,9 @@ const char PLAY_USAGE[] =
     "      --explain      after each attempt, why the enemy played its hand\n"
     "      --sandbox      run an enemy that is a strategy program in a sandbox, as\n"
     "                     janken-stats --sandbox does, with its default limits\n"
+    "      --key=HEX      the key, 32 hexadecimal digits, that the match of an\n"
+    "                     enemy program draws from beside its second (default:\n"
+    "                     random, which the commands to play it again name)\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -84,7 +88,16 @@ static bool parseEnemy(const char *name, std::vector<Contender> *enemy, std::str
     return false;
 }
 
-enum LongOnly { OptionRounds = 256, OptionGames, OptionRecord, OptionExplain, OptionForm, OptionDrawCap, OptionSandbox };
+enum LongOnly {
+    OptionRounds = 256,
+    OptionGames,
+    OptionRecord,
+    OptionExplain,
+    OptionForm,
+    OptionDrawCap,
+    OptionSandbox,
+    OptionKey,
+};
 
 static const struct option LONG_OPTIONS[] = {
     {"enemy", required_argument, nullptr, 'e'},
@@ -97,6 +110,7 @@ static const struct option LONG_OPTIONS[] = {
     {"record", required_argument, nullptr, OptionRecord},
     {"explain", no_argument, nullptr, OptionExplain},
     {"sandbox", no_argument, nullptr, OptionSandbox},
+    {"key", required_argument, nullptr, OptionKey},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -179,6 +193,13 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
             break;
         case OptionSandbox:
             options->sandbox = true;
+            break;
+        case OptionKey:
+            if (!parseRunKey(optarg, &options->key)) {
+                *error = "--key: '" + std::string(optarg) + "' is not a key of 32 hexadecimal digits";
+                return PlayError;
+            }
+            options->keyGiven = true;
             break;
         case 'h':
             return PlayHelp;

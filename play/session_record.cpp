@@ -29,16 +29,17 @@ std::string SessionCommands::playAgain() const
         command += " --rounds " + std::to_string(form.rounds);
     if (form.kind == FormDecisive && form.gamesPerRound != GAMES_PER_ROUND)
         command += " --games " + std::to_string(form.gamesPerRound);
-    return command + matchFormOptions(&form);
+    return command + matchFormOptions(&form) + (key.empty() ? "" : " --key " + key);
 }
 
 std::string SessionCommands::replay(int32_t replayed, const std::string &record) const
 {
     const std::string head = "janken-stats --replay " + std::to_string(second) + " --enemy " + enemyWord;
+    const std::string keyWords = key.empty() ? "" : " --key " + key;
     if (hasFixedThrows(&form))
-        return head + matchFormOptions(&form) + " --player " + record;
+        return head + matchFormOptions(&form) + " --player " + record + keyWords;
     return head + " --rounds " + std::to_string(replayed) + " --games " + std::to_string(form.gamesPerRound) +
-           matchFormOptions(&form) + " --player " + record;
+           matchFormOptions(&form) + " --player " + record + keyWords;
 }
 
 std::string SessionCommands::matchWords() const

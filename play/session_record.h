@@ -16,6 +16,7 @@ struct SessionCommands {
     uint32_t second;
     std::string enemyWord;  // --enemy's value, quoted
     MatchForm form;
+    std::string key;  // --key's value for an enemy program, "" for any other
 
     // janken-play at the same second and enemy.
     std::string playAgain() const;

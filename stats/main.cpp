@@ -13,6 +13,7 @@
 #include "console/error_output.h"
 #include "console/interrupt.h"
 #include "console/process_room.h"
+#include "console/random_key.h"
 #include "console/sandbox.h"
 #include "console/standard_streams.h"
 #include "console/stream_info.h"
@@ -298,6 +299,12 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     // failing to start for want of the bench's own resources.
     if (planHasPrograms(plan)) {
         watchInterrupts();
+        if (options.keyGiven) {
+            plan.key = options.key;
+        } else if (!randomKey(&plan.key)) {
+            fprintf(stderr, "janken-stats: no random key to be had for the programs' matches: give one with --key\n");
+            return 1;
+        }
         std::string unsandboxed;
         if (plan.limits.sandboxed && !prepareSandbox(plan.limits.sandbox, &unsandboxed)) {
             fprintf(stderr, "janken-stats: --sandbox: %s\n", unsandboxed.c_str());

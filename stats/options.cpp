@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "command_line/count.h"
+#include "command_line/run_key.h"
 #include "command_line/form.h"
 #include "field/recorded_hands.h"
 #include "match/field_state.h"
@@ -34,6 +35,10 @@ const char USAGE[] =
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
     "                     mix(mix(S) + i) (default: the current second)\n"
+    "  -k, --key=HEX      the run's key, 32 hexadecimal digits, which a match\n"
+    "                     with a strategy program draws from beside its second,\n"
+    "                     so that no program can foretell the other side's luck\n"
+    "                     (default: random, which the output states)\n"
     "  -r, --replay=SECOND\n"
     "                     the per-round enemy wins of the match played at this\n"
     "                     clock second, as janken prints them\n"
@@ -72,7 +77,7 @@ const char USAGE[] =
     "                     the output is the same for any number\n"
     "      --shard=K/N    play only the K-th of N parts of every pairing's\n"
     "                     matches and write its sums as JSON, for --merge;\n"
-    "                     needs --seed\n"
+    "                     needs --seed, and --key where a program plays\n"
     "      --merge FILE...\n"
     "                     print what the run would have printed, from the\n"
     "                     JSON of all of its shards (--format, --svg and\n"
@@ -182,6 +187,7 @@ static const struct option LONG_OPTIONS[] = {
     {"player", required_argument, nullptr, 'p'},
     {"matches", required_argument, nullptr, 'm'},
     {"seed", required_argument, nullptr, 's'},
+    {"key", required_argument, nullptr, 'k'},
     {"replay", required_argument, nullptr, 'r'},
     {"rounds", required_argument, nullptr, OptionRounds},
     {"games", required_argument, nullptr, OptionGames},
@@ -300,7 +306,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
     optind = 0;
     const char *runOption = nullptr;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":e:t:p:m:s:r:f:j:hV", LONG_OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":e:t:p:m:s:k:r:f:j:hV", LONG_OPTIONS, nullptr);
         if (option == -1)
             break;
         uint64_t value = 0;
@@ -418,6 +424,13 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         case OptionSandbox:
             options->limits.sandboxed = true;
             break;
+        case 'k':
+            if (!parseRunKey(optarg, &options->key)) {
+                *error = "--key: " + quoted(optarg) + " is not a key of 32 hexadecimal digits";
+                return ParseError;
+            }
+            options->keyGiven = true;
+            break;
         case OptionSandboxMemory:
         case OptionSandboxProcesses:
         case OptionSandboxCpu: {
@@ -522,6 +535,16 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                                                                                    : nullptr;
         if (!options->seedGiven) {
             *error = "--shard: every shard must play the same run: give its --seed";
+            return ParseError;
+        }
+        bool programs = false;
+        for (const std::vector<Contender> *side : {&options->enemies, &options->players}) {
+            for (const Contender &contender : *side)
+                programs = programs || contender.kind == StrategyExternal;
+        }
+        if (programs && !options->keyGiven) {
+            *error = "--shard: every shard must play the same run: give its --key, which its programs' matches "
+                     "draw from";
             return ParseError;
         }
         if (clash != nullptr) {

@@ -13,6 +13,7 @@
 
 #include "field/seat.h"
 #include "figures/bootstrap.h"
+#include "match/match_secret.h"
 #include "match/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
@@ -190,6 +191,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     Seat *playerSeat = &seats->players[block.pairing % playerCount];
     const Strategy enemy = enemySeat->strategy();
     const Strategy player = playerSeat->strategy();
+    const bool keyed = pairingIsKeyed(enemySeat->contender(), playerSeat->contender());
     const size_t rounds = static_cast<size_t>(plan.form.rounds);
     if (run->keepMatches) {
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
@@ -211,7 +213,10 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out);
+        SipKey secret;
+        if (keyed)
+            secret = pairingSecret(plan, enemySeat->contender(), playerSeat->contender(), second);
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out, keyed ? &secret : nullptr);
         if (forfeitAttempt == 0)
             forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.form.rounds);
         if (forfeitAttempt != 0 && (enemySeat->shortOfResources() || playerSeat->shortOfResources())) {
@@ -292,7 +297,12 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
             const Strategy enemy = enemySeat.strategy();
             const Strategy player = playerSeat.strategy();
             std::vector<RoundResult> rounds(static_cast<size_t>(plan.form.rounds));
-            int32_t attempt = playFieldMatch(second, &enemy, &player, &plan.form, rounds.data());
+            const bool keyed = pairingIsKeyed(enemySeat.contender(), playerSeat.contender());
+            SipKey secret;
+            if (keyed)
+                secret = pairingSecret(plan, enemySeat.contender(), playerSeat.contender(), second);
+            int32_t attempt =
+                playFieldMatch(second, &enemy, &player, &plan.form, rounds.data(), keyed ? &secret : nullptr);
             if (attempt == 0)
                 attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.form.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
@@ -314,6 +324,18 @@ int64_t firstMatchOf(const RunPlan &plan)
 int64_t endMatchOf(const RunPlan &plan)
 {
     return plan.matches * plan.shard / plan.shards;
+}
+
+bool pairingIsKeyed(const Contender &enemy, const Contender &player)
+{
+    return enemy.kind == StrategyExternal || player.kind == StrategyExternal;
+}
+
+SipKey pairingSecret(const RunPlan &plan, const Contender &enemy, const Contender &player, uint32_t second)
+{
+    const std::string enemyName = enemy.secretName(), playerName = player.secretName();
+    return matchSecret(&plan.key, second, sideIdentity(&plan.key, enemyName.data(), enemyName.size()),
+                       sideIdentity(&plan.key, playerName.data(), playerName.size()));
 }
 
 bool planHasPrograms(const RunPlan &plan)

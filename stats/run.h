@@ -30,6 +30,10 @@ struct RunPlan {
     // The field mean's bootstrap resamples each pairing sums up; 0 for none.
     int32_t resamples = 0;
     ProgramLimits limits;  // for the strategy programs
+    // What a pairing with a program draws from, beside its seconds
+    // (match/match_secret.h): random for each run unless given; unused by
+    // the pairings of built-in strategies, which keep janken's generator.
+    SipKey key = {};
 };
 
 const int32_t MAX_JOBS = 256;
@@ -75,5 +79,11 @@ int64_t endMatchOf(const RunPlan &plan);
 
 // Whether a side of the plan is a strategy program.
 bool planHasPrograms(const RunPlan &plan);
+
+// Whether a pairing's matches draw from the run's key: a program plays in it.
+bool pairingIsKeyed(const Contender &enemy, const Contender &player);
+
+// The secret of the match at `second` of a keyed pairing.
+SipKey pairingSecret(const RunPlan &plan, const Contender &enemy, const Contender &player, uint32_t second);
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "command_line/form.h"
 #include "command_line/named_file.h"
+#include "command_line/run_key.h"
 #include "hash/sha256.h"
 #include "match/match_record.h"
 #include "stats/data_rows.h"
@@ -80,11 +81,11 @@ static void writeCovered(std::string *out, const RunPlan &plan, const std::vecto
 {
     appendf(out,
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
-            "  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"draw_cap\": %d,\n"
-            "  \"round_robin\": %s,\n  \"resamples\": %d,\n",
+            "  \"key\": \"%s\",\n  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n"
+            "  \"draw_cap\": %d,\n  \"round_robin\": %s,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches), jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds,
-            plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
+            planHasPrograms(plan) ? runKeyText(&plan.key).c_str() : "", static_cast<long long>(plan.matches),
+            jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds, plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
     *out += "  \"pairings\": [";
@@ -141,6 +142,7 @@ struct Shard {
     int64_t shard;
     int64_t shards;
     int64_t seed;
+    std::string key;  // "" for a run without programs
     int64_t matches;
     MatchForm form;
     bool roundRobin;
@@ -340,7 +342,7 @@ struct ShardReader {
 
 // Every member name a shard has; any other is refused where it stands.
 const std::vector<std::string> SHARD_MEMBERS = {
-    "janken_stats_shard", "shard", "shards", "seed", "matches", "rounds", "games", "resamples", "enemies",
+    "janken_stats_shard", "shard", "shards", "seed", "key", "matches", "rounds", "games", "resamples", "enemies",
     "players", "name", "program_name", "pairings", "enemy", "player", "undecided_games", "attempts",
     "enemy_wins", "player_wins", "enemy_hands", "round_wins_histogram", "match_sums", "forfeits",
     "last_forfeit", "stopped", "leading_forfeits", "leading_reasons", "trailing_forfeits", "resample_scores",
@@ -390,9 +392,12 @@ size_t largestShard(size_t headBytes, const Shard &head)
 // The run a shard belongs to, from its head.
 bool readHead(const JsonValue &root, Shard *shard, ShardReader *reader)
 {
+    SipKey key;
     bool read = reader->count(root, "shards", 1, MAX_MATCHES, &shard->shards) &&
                 reader->count(root, "shard", 1, shard->shards, &shard->shard) &&
-                reader->count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
+                reader->count(root, "seed", 0, UINT32_MAX, &shard->seed) && reader->text(root, "key", &shard->key) &&
+                (shard->key.empty() || parseRunKey(shard->key.c_str(), &key) ||
+                 reader->failed("a key that is not one")) &&
                 reader->count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
                 reader->form(root, &shard->form) && reader->count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
                 reader->count(root, "games", 1, MAX_THROWS, &shard->games) &&
@@ -516,6 +521,8 @@ std::string runDifference(const Shard &shard, const Shard &first)
     };
     if (shard.seed != first.seed)
         return differs("seed", std::to_string(shard.seed), std::to_string(first.seed));
+    if (shard.key != first.key)
+        return differs("key", "'" + shard.key + "'", "'" + first.key + "'");
     if (shard.matches != first.matches)
         return differs("matches", std::to_string(shard.matches), std::to_string(first.matches));
     if (shard.rounds != first.rounds)
@@ -629,6 +636,10 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         return false;
     }
     plan->seed = static_cast<uint32_t>(first.seed);
+    if (planHasPrograms(*plan) && !parseRunKey(first.key.c_str(), &plan->key)) {
+        *error = first.path + ": a damaged shard: a run of programs without its key";
+        return false;
+    }
     plan->matches = first.matches;
     plan->form = first.form;
     plan->resamples = static_cast<int32_t>(first.resamples);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 
 std::string pValueText(double p)
 {
@@ -198,11 +199,21 @@ std::string coloured(const std::string &text, Verdict verdict, bool color)
 
 std::string repeatLines(const RunPlan &plan)
 {
-    char text[200];
+    char text[400];
+    if (!planHasPrograms(plan)) {
+        snprintf(text, sizeof text,
+                 "Match i is played at clock second mix(mix(S) + i), S = %lu;\n"
+                 "repeat with --seed %lu --matches %lld%s.\n",
+                 static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
+                 static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
+        return text;
+    }
+    // What a program plays against follows from the key too.
     snprintf(text, sizeof text,
-             "Match i is played at clock second mix(mix(S) + i), S = %lu;\nrepeat with --seed %lu --matches %lld%s.\n",
+             "Match i is played at clock second mix(mix(S) + i), S = %lu; a match with a program draws from the "
+             "run's key as well. Repeat with\n--seed %lu --key %s --matches %lld%s.\n",
              static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
-             static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
+             runKeyText(&plan.key).c_str(), static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hash/sha256.h"
+#include "hash/siphash.h"
 
 // FIPS 180-4's examples (one block, two blocks, a million bytes), and each
 // length at which the padding takes one block more, worked out by
@@ -27,4 +28,37 @@ TEST(Sha256Test, GivesThePublishedDigests)
     };
     for (const auto &c : cases)
         EXPECT_EQ(sha256Hex(c.message.data(), c.message.size()), c.digest) << c.message.size() << " bytes";
+}
+
+// SipHash-2-4 with the key 00 01 ... 0f on the messages 00 01 ... (n - 1):
+// the paper's example (n = 15, Appendix A), and the others worked out by
+// OpenSSL's SIPHASH, of 8 and of 16 bytes, read little-endian.
+TEST(SipHashTest, GivesThePublishedDigests)
+{
+    SipKey key;
+    uint8_t message[64];
+    for (int i = 0; i < 16; ++i)
+        key.bytes[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        message[i] = static_cast<uint8_t>(i);
+    EXPECT_EQ(sipHash64(&key, message, 15), 0xa129ca6149be45e5ull);
+    const struct {
+        size_t size;
+        uint64_t hash;
+        uint64_t low, high;
+    } cases[] = {
+        {0, 0x726fdb47dd0e0e31ull, 0xe6a825ba047f81a3ull, 0x930255c71472f66dull},
+        {1, 0x74f839c593dc67fdull, 0x44af996bd8c187daull, 0x45fc229b11597634ull},
+        {7, 0xab0200f58b01d137ull, 0x53c1dbd8beebf1a1ull, 0x3982f01fa64ab8c0ull},
+        {8, 0x93f5f5799a932462ull, 0x61f55862baa9623bull, 0xb49714f364e2830full},
+        {15, 0xa129ca6149be45e5ull, 0x11a8b03399e99354ull, 0xd9c3cf970fec087eull},
+        {16, 0x3f2acc7f57c29bdbull, 0xbb54b067caa4e26eull, 0x77052385bf1533fdull},
+        {63, 0x958a324ceb064572ull, 0x4a83502f77d15051ull, 0x7cbd3f979a063e50ull},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(sipHash64(&key, message, c.size), c.hash) << c.size << " bytes";
+        const SipHash128 wide = sipHash128(&key, message, c.size);
+        EXPECT_EQ(wide.low, c.low) << c.size << " bytes";
+        EXPECT_EQ(wide.high, c.high) << c.size << " bytes";
+    }
 }

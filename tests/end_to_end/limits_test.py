@@ -23,6 +23,8 @@ JANKEN_STATS = os.environ["JANKEN_STATS"]
 PATTERN = os.environ["PATTERN_EXAMPLE"]
 PROGRAMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs")
 SEED = "1767225600"
+# The key that the programs' matches draw from, the same for runs compared.
+KEY = "0123456789abcdef0123456789abcdef"
 AS_ROOT = os.geteuid() == 0
 # Who the limited runs run as: a user that the limit on processes holds.
 USER = 65534 if AS_ROOT else os.getuid()
@@ -68,7 +70,7 @@ def assert_none_left(case, marker):
 
 
 class FilesTest(unittest.TestCase):
-    RUN = ["--seed", SEED, "--enemy", "all", "--matches", "200", "--rounds", "2", "--games", "5",
+    RUN = ["--seed", SEED, "--key", KEY, "--enemy", "all", "--matches", "200", "--rounds", "2", "--games", "5",
            "--format", "csv"]
 
     def test_the_workers_fit_the_open_files_and_the_output_is_that_of_one(self):
@@ -102,7 +104,8 @@ class FilesTest(unittest.TestCase):
 class TasksTest(unittest.TestCase):
     def test_the_workers_fit_the_users_processes_and_threads(self):
         marker = "tasks-%d" % os.getpid()
-        run = ["--seed", SEED, "--enemy", "all", "--player", "command:%s %s" % (shlex.quote(PATTERN), marker),
+        run = ["--seed", SEED, "--key", KEY, "--enemy", "all",
+               "--player", "command:%s %s" % (shlex.quote(PATTERN), marker),
                "--matches", "100", "--rounds", "2", "--games", "5", "--format", "csv"]
         single = subprocess.run([JANKEN_STATS, *run, "--jobs", "1"], capture_output=True, timeout=300)
         # Room for a few workers beside what the user runs already.

@@ -58,6 +58,26 @@ def assert_none_left(case, marker):
 
 
 LIMITS = ["--go-ms", "500", "--handshake-ms", "500", "--quit-ms", "500"]
+# A run's key, for runs with programs whose outputs are compared.
+KEY = "0123456789abcdef0123456789abcdef"
+# The field's strategies that draw nothing at random against a program of
+# fixed play: a program's cells against them are the built-in's exactly.
+# Against the others, a match with a program draws from the run's key, not
+# from janken's generator: another sample of the same pairing.
+UNDRAWN = {"-e": "2,paper,scissors,rotate,beat-frequent", "-p": "paper,scissors,rotate,beat-frequent"}
+DRAWN = {"-e": "1,3,4,5,biased,beat-last,switch,markov", "-p": "random,biased,beat-last,switch,markov"}
+
+
+def without(row, names):
+    return {k: v for k, v in row.items() if k not in names}
+
+
+def assert_same_pairing(case, ours, theirs):
+    """Two rows of one pairing, each a sample of its own: win rates within
+    four standard errors of their difference."""
+    rate, other = float(ours["win_rate"]), float(theirs["win_rate"])
+    spread = (float(ours["standard_error"]) ** 2 + float(theirs["standard_error"]) ** 2) ** 0.5
+    case.assertLessEqual(abs(rate - other), 4 * spread + 1e-9, (ours, theirs))
 
 
 class MisbehaviourTest(unittest.TestCase):
@@ -166,7 +186,7 @@ class MisbehaviourTest(unittest.TestCase):
         outputs = {}
         for jobs in ("1", "4", "15"):
             result = stats("-e", "scissors,paper", "-p", program, "-m", "40", "-s", "21", "--jobs", jobs, "-f", "csv",
-                           "--per-match", *LIMITS)
+                           "--per-match", "--key", KEY, *LIMITS)
             self.assertIn(result.returncode, (0, 3), result.stderr)
             outputs[jobs] = result.stdout
         self.assertEqual(outputs["4"], outputs["1"])
@@ -341,29 +361,28 @@ class MisbehaviourTest(unittest.TestCase):
 class RockProgramTest(unittest.TestCase):
     # Everything that does not meet rock with rock for ever (rock itself,
     # copy-last), which would only draw, undecided.
-    OPPONENTS = {
-        "-e": "1,2,3,4,5,paper,scissors,biased,rotate,beat-last,switch,beat-frequent,markov",
-        "-p": "random,paper,scissors,biased,rotate,beat-last,switch,beat-frequent,markov",
-    }
-
     def test_a_program_that_always_plays_rock_is_the_built_in_rock_cell_for_cell(self):
         program = "command:sh " + shlex.quote(os.path.join(PROGRAMS, "always_rock.sh"))
+        names = {"enemy", "enemy_command", "player", "player_command", "key"}
         for side, other in (("-p", "-e"), ("-e", "-p")):
-            with self.subTest(side=side):
-                opponents = self.OPPONENTS[other]
-                external = stats(side, program, other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv")
-                built_in = stats(side, "rock", other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv")
-                self.assertEqual(external.returncode, 0, external.stderr)
-                self.assertEqual(built_in.returncode, 0, built_in.stderr)
-                external_rows = csv_rows(external.stdout)
-                built_in_rows = csv_rows(built_in.stdout)
-                self.assertEqual(len(external_rows), len(built_in_rows))
-                self.assertEqual(len(external_rows), len(opponents.split(",")))
-                names = {"enemy", "enemy_command", "player", "player_command"}
-                for ours, theirs in zip(external_rows, built_in_rows):
-                    self.assertEqual(ours["forfeits"], "0")
-                    self.assertEqual({k: v for k, v in ours.items() if k not in names},
-                                     {k: v for k, v in theirs.items() if k not in names})
+            for opponents, exact in ((UNDRAWN[other], True), (DRAWN[other], False)):
+                with self.subTest(side=side, exact=exact):
+                    run = [other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv"]
+                    external = stats(side, program, *run, "--key", KEY)
+                    built_in = stats(side, "rock", *run)
+                    self.assertEqual(external.returncode, 0, external.stderr)
+                    self.assertEqual(built_in.returncode, 0, built_in.stderr)
+                    external_rows = csv_rows(external.stdout)
+                    built_in_rows = csv_rows(built_in.stdout)
+                    self.assertEqual(len(external_rows), len(opponents.split(",")))
+                    self.assertEqual(len(external_rows), len(built_in_rows))
+                    for ours, theirs in zip(external_rows, built_in_rows):
+                        self.assertEqual(ours["forfeits"], "0")
+                        self.assertEqual(ours["key"], KEY)
+                        if exact:
+                            self.assertEqual(without(ours, names), without(theirs, names))
+                        else:
+                            assert_same_pairing(self, ours, theirs)
 
 
 class VersionTest(unittest.TestCase):
@@ -412,18 +431,20 @@ class FixedThrowProgramTest(unittest.TestCase):
                                                    version, shlex.quote(os.path.join(directory, "lines")))
                 for form in ("throws:40", "kaggle"):
                     with self.subTest(version=version, form=form):
-                        run = ["-e", "1,2,3,4,5,markov,meta", "-m", "6", "-s", "31", "--form", form, "-f", "csv"]
+                        run = ["-e", UNDRAWN["-e"] + ",rock", "-m", "6", "-s", "31", "--form", form, "-f", "csv"]
                         external = csv_rows(stats("-p", program, *run).stdout)
                         built_in = csv_rows(stats("-p", "rock", *run).stdout)
-                        names = {"player", "player_command"}
+                        names = {"player", "player_command", "key"}
                         self.assertEqual([{k: v for k, v in row.items() if k not in names} for row in external],
                                          [{k: v for k, v in row.items() if k not in names} for row in built_in])
 
     def test_a_program_that_would_lock_in_draws_plays_its_throws_in_a_fixed_throw_form(self):
         program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "beat_last.py")))
-        # In janken's form it locks against beat-last, each game its draw cap.
+        # In janken's form it locks against a side that plays what it
+        # played last, each game its draw cap (the first hands drawn at
+        # random on both sides, 2 of 3 first attempts at least are draws).
         locked = stats("-e", "beat-last", "-p", program, "-m", "2", "-s", "5", "--rounds", "1",
-                       "--games", "3", "--draw-cap", "20", "-f", "csv")
+                       "--games", "3", "--draw-cap", "20", "-f", "csv", "--key", KEY)
         self.assertEqual(locked.returncode, 0, locked.stderr)
         rows = csv_rows(locked.stdout)
         self.assertTrue(all(int(row["undecided_games"]) > 0 for row in rows), rows)
@@ -550,9 +571,11 @@ class ReplayTest(unittest.TestCase):
         run = stats("-e", "all", "-p", program, "-m", "12", "-s", "31", "--jobs", "3", "-f", "csv", "--per-match")
         self.assertEqual(run.returncode, 0, run.stderr)
         rows = [row for row in csv_rows(run.stdout) if row["enemy"] == "least-two" and row["match"] == "7"]
-        second = rows[0]["second"]
-        first = stats("-e", "least-two", "-p", program, "--replay", second, "-f", "csv")
-        again = stats("-e", "least-two", "-p", program, "--replay", second, "-f", "csv")
+        # The run's own key, random, is in every row a replay needs.
+        second, key = rows[0]["second"], rows[0]["key"]
+        self.assertRegex(key, "^[0-9a-f]{32}$")
+        first = stats("-e", "least-two", "-p", program, "--replay", second, "--key", key, "-f", "csv")
+        again = stats("-e", "least-two", "-p", program, "--replay", second, "--key", key, "-f", "csv")
         self.assertEqual(first.returncode, 0, first.stderr)
         self.assertEqual(first.stdout, again.stdout)
         replayed = csv_rows(first.stdout)
@@ -562,14 +585,14 @@ class ReplayTest(unittest.TestCase):
 
     def test_a_forfeited_replay_says_why_and_exits_3(self):
         result = stats("-e", "scissors,paper", "-p", misbehaving("exit", "none"), "--replay", "1767225600",
-                       "-f", "table", *LIMITS)
+                       "--key", KEY, "-f", "table", *LIMITS)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertEqual(
             result.stdout.decode(),
-            "clock second 1767225600, enemy scissors against misbehaving-exit, 10 rounds of 30 games:\n"
+            "clock second 1767225600, key " + KEY + ", enemy scissors against misbehaving-exit, 10 rounds of 30 games:\n"
             "misbehaving-exit forfeited the match (clock second 1767225600) at attempt 5: exited with status 4\n"
             "\n"
-            "clock second 1767225600, enemy paper against misbehaving-exit, 10 rounds of 30 games:\n"
+            "clock second 1767225600, key " + KEY + ", enemy paper against misbehaving-exit, 10 rounds of 30 games:\n"
             "misbehaving-exit forfeited the match (clock second 1767225600) at attempt 5: exited with status 4\n")
 
 

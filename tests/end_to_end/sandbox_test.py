@@ -142,7 +142,8 @@ class SandboxTest(unittest.TestCase):
 
     def test_a_program_plays_as_it_would_outside(self):
         pattern = "command:" + shlex.quote(PATTERN)
-        run = ["--seed", SEED, "-e", "all", "-p", pattern, "-m", "20", "-f", "csv"]
+        run = ["--seed", SEED, "--key", "0123456789abcdef0123456789abcdef", "-e", "all", "-p", pattern, "-m", "20",
+               "-f", "csv"]
         outside = stats(*run)
         inside = stats(*run, "--sandbox")
         self.assertEqual(inside.returncode, 0, inside.stderr)

@@ -19,6 +19,9 @@ import unittest
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 MISBEHAVING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs", "misbehaving.py")
 SEED = "1767225600"
+# What the matches of a program draw from: a run of programs and its shards
+# are given the same.
+KEY = "0123456789abcdef0123456789abcdef"
 
 
 def stats(*arguments):
@@ -109,7 +112,7 @@ class MergeTest(ShardFixture):
 
     def test_forfeits_across_a_shards_edge_stop_the_pairing_where_the_run_does(self):
         program = "command:%s %s some-matches" % (sys.executable, MISBEHAVING)
-        run = ["--seed", SEED, "--enemy", "1,paper", "--player", program, "--matches", "60", "--rounds", "2",
+        run = ["--seed", SEED, "--key", KEY, "--enemy", "1,paper", "--player", program, "--matches", "60", "--rounds", "2",
                "--games", "5", "--jobs", "3"]
         single = stats(*run, "--format", "csv")
         self.assertEqual(single.returncode, 3, "the run must stop a pairing for the test to mean anything")
@@ -361,7 +364,7 @@ class RefusalTest(ShardFixture):
         # A program that forfeits every match: three in a row at the start
         # of each shard, each with its reason.
         program = "command:%s %s wrong-word" % (sys.executable, MISBEHAVING)
-        run = ["--seed", SEED, "--enemy", "1", "--player", program, "--matches", "6", "--rounds", "1",
+        run = ["--seed", SEED, "--key", KEY, "--enemy", "1", "--player", program, "--matches", "6", "--rounds", "1",
                "--games", "5", "--jobs", "1"]
         a = self.shards(run, 2, "texts")
         with open(a[1]) as shard:
@@ -401,7 +404,8 @@ class RefusalTest(ShardFixture):
         hands = self.path("手.txt")
         with open(hands, "w") as recorded:
             recorded.write("rsp\n")
-        run = ["--seed", SEED, "--enemy", "1", "--player", "recorded:" + hands, "--player", "command:nonexistent-program --x",
+        run = ["--seed", SEED, "--key", KEY, "--enemy", "1", "--player", "recorded:" + hands,
+               "--player", "command:nonexistent-program --x",
                "--matches", "6", "--rounds", "1", "--games", "5"]
         paths = self.shards(run, 2, "live")
         with open(paths[0]) as shard:
@@ -479,6 +483,21 @@ class RefusalTest(ShardFixture):
                 result = stats(*arguments)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(message, result.stderr.decode())
+
+    def test_the_shards_of_a_run_of_programs_are_of_one_key(self):
+        program = "command:%s %s some-matches" % (sys.executable, MISBEHAVING)
+        run = ["--seed", SEED, "--enemy", "1", "--player", program, "--matches", "6", "--rounds", "1", "--games", "3"]
+        refused = stats(*run, "--shard", "1/2")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("--shard: every shard must play the same run: give its --key", refused.stderr.decode())
+        a = self.shards(run + ["--key", KEY], 2, "keyed")
+        other = self.shards(run + ["--key", "f" * 32], 2, "other")
+        with open(a[0]) as shard:
+            self.assertEqual(json.load(shard)["key"], KEY)
+        self.refused([a[0], other[1]], other[1] + ": a shard of another run: key '" + "f" * 32 + "', where ")
+        # Without programs, no key: one that is given changes nothing.
+        with open(self.shards(self.RUN + ["--key", KEY], 1, "built-in")[0]) as shard:
+            self.assertEqual(json.load(shard)["key"], "")
 
     def test_a_shard_is_json_that_names_its_part_of_the_run(self):
         shard = json.loads(stats(*self.RUN, "--shard", "2/3").stdout)
