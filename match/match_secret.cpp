@@ -11,24 +11,25 @@ uint64_t sideIdentity(const SipKey *runKey, const char *name, size_t length)
     return sipHash64(runKey, name, length);
 }
 
-SipKey matchSecret(const SipKey *runKey, uint32_t second, uint64_t enemyIdentity, uint64_t playerIdentity)
+MatchKeys matchKeys(const SipKey *runKey, uint32_t second, const uint64_t identity[2],
+                    const uint64_t drawIdentity[2])
 {
-    // The 128-bit variant, whose rounds differ from the 64-bit one that
-    // hashes the names: no name can be mistaken for this message.
-    uint8_t message[4 + 4 + 8 + 8] = {'m', 'a', 't', 'c'};
-    putLittleEndian(message + 4, second, 4);
-    putLittleEndian(message + 8, enemyIdentity, 8);
-    putLittleEndian(message + 16, playerIdentity, 8);
-    const SipHash128 hash = sipHash128(runKey, message, sizeof message);
-    SipKey secret;
-    putLittleEndian(secret.bytes, hash.low, 8);
-    putLittleEndian(secret.bytes + 8, hash.high, 8);
-    return secret;
-}
-
-uint32_t secretSeed(const SipKey *secret, int side)
-{
-    // Nine bytes, apart from the generator's eight-byte counters.
-    const uint8_t message[9] = {'s', 'e', 'e', 'd', 0, 0, 0, 0, static_cast<uint8_t>(side & 1)};
-    return static_cast<uint32_t>(sipHash64(secret, message, sizeof message) >> 32);
+    MatchKeys keys;
+    // Each message starts with four letters and is 24 or 17 bytes long, and
+    // the names' hashes are of the 64-bit variant: none can be another.
+    uint8_t match[4 + 4 + 8 + 8] = {'m', 'a', 't', 'c'};
+    putLittleEndian(match + 4, second, 4);
+    putLittleEndian(match + 8, drawIdentity[0], 8);
+    putLittleEndian(match + 16, drawIdentity[1], 8);
+    const SipHash128 hash = sipHash128(runKey, match, sizeof match);
+    putLittleEndian(keys.secret.bytes, hash.low, 8);
+    putLittleEndian(keys.secret.bytes + 8, hash.high, 8);
+    for (int side = 0; side < 2; ++side) {
+        uint8_t seed[4 + 4 + 1 + 8] = {'s', 'e', 'e', 'd'};
+        putLittleEndian(seed + 4, second, 4);
+        seed[8] = static_cast<uint8_t>(side);
+        putLittleEndian(seed + 9, identity[1 - side], 8);
+        keys.seeds[side] = static_cast<uint32_t>(sipHash64(runKey, seed, sizeof seed) >> 32);
+    }
+    return keys;
 }

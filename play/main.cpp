@@ -220,11 +220,9 @@ static int run(int argc, char **argv)
     std::vector<RoundResult> rounds(static_cast<size_t>(options.form.rounds));
     // As janken-stats --replay plays it against the record: the person, like
     // a recorded file, is a side that draws nothing.
-    const std::string enemyName = enemy.secretName();
-    const SipKey secret = matchSecret(&key, commands.second, sideIdentity(&key, enemyName.data(), enemyName.size()),
-                                      sideIdentity(&key, "", 0));
+    const MatchKeys keys = keyedMatch(&key, commands.second, &enemy, nullptr);
     const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &options.form, rounds.data(),
-                                            keyed ? &secret : nullptr);
+                                            keyed ? &keys : nullptr);
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
     const bool enemyFailedAtStart = !enemyFailure.empty() && seat.failedAtStart();

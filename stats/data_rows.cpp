@@ -1,5 +1,6 @@
 #include "stats/data_rows.h"
 
+#include <float.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -35,6 +36,14 @@ DataField listField(const char *name, const std::vector<long long> &values)
     std::string text;
     for (long long value : values)
         text += (text.empty() ? "" : " ") + std::to_string(value);
+    return {name, text, DataField::NumberList};
+}
+
+DataField numberListField(const char *name, const std::vector<double> &values)
+{
+    std::string text;
+    for (double value : values)
+        text += (text.empty() ? "" : " ") + exactNumber(isnan(value) ? 0.0 : fmax(-DBL_MAX, fmin(DBL_MAX, value)));
     return {name, text, DataField::NumberList};
 }
 

@@ -21,6 +21,9 @@ DataField numberField(const char *name, double value);
 DataField countField(const char *name, long long value);
 DataField textField(const char *name, const std::string &value);
 DataField listField(const char *name, const std::vector<long long> &values);
+// Numbers each as short as reads back the same; in a list an infinity is
+// the largest double of its sign, and NaN 0.
+DataField numberListField(const char *name, const std::vector<double> &values);
 
 void printCsvHeader(FILE *out, const DataRow &row);
 void printCsvRow(FILE *out, const DataRow &row);

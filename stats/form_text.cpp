@@ -72,3 +72,28 @@ std::string shareWords(const MatchForm *form)
         return "games against the field, an undecided game counting as half a win";
     }
 }
+
+double differenceScale(const MatchForm *form)
+{
+    // A throw or a kaggle match scores 2 s - 1 as wins less losses.
+    switch (form->kind) {
+    case FormThrows:
+        return 2000.0;
+    case FormKaggle:
+        return 200.0;
+    default:
+        return 100.0;
+    }
+}
+
+std::string differenceUnit(const MatchForm *form)
+{
+    switch (form->kind) {
+    case FormThrows:
+        return "wins less losses per 1000 throws";
+    case FormKaggle:
+        return "match wins less losses per 100 matches";
+    default:
+        return "points per 100 games";
+    }
+}

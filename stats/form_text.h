@@ -34,4 +34,11 @@ double evenValue(const MatchForm *form);
 // and what counts as half a win in it.
 std::string shareWords(const MatchForm *form);
 
+// A difference of two match scores (points over total, 0 to 1) on the
+// form's own scale: points per 100 games (an undecided game half a win),
+// wins less losses per 1000 throws, or per 100 matches in the kaggle form;
+// and that scale's words.
+double differenceScale(const MatchForm *form);
+std::string differenceUnit(const MatchForm *form);
+
 #endif

@@ -19,6 +19,8 @@
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "protocol/error_relay.h"
+#include "stats/comparison.h"
+#include "stats/comparison_report.h"
 #include "stats/options.h"
 #include "stats/population.h"
 #include "stats/progress.h"
@@ -95,6 +97,14 @@ static bool useColor(ColorChoice choice, bool toTerminal)
 }
 
 // Once, at the end: what the strategy programs' relays had to drop.
+// A run that the system's limits stopped short.
+static void tellNoRoom(const std::string &failure)
+{
+    tell("janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
+         "%s; give it fewer --jobs\n",
+         failure.c_str());
+}
+
 static void tellDroppedErrors()
 {
     const long long dropped = ErrorRelay::droppedLines();
@@ -130,7 +140,7 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
             stopped = true;
             continue;
         }
-        if (!tally.stopped && tally.matches == 0 && anyToPlay) {
+        if (!tally.stopped && tally.matches == 0 && tally.forfeits > 0 && anyToPlay) {
             stopped = true;
             tell("janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
                     enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
@@ -224,6 +234,90 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     return written ? 0 : 1;
 }
 
+// For a run with strategy programs: whatever ends this process, its
+// programs end with it; the run's key; the sandbox; and as many workers as
+// the system leaves room for with their programs (the output is the same
+// for any number), rather than programs failing to start for want of the
+// bench's own resources. 0, or the status to exit with.
+static int prepareProgramRun(const StatsOptions &options, RunPlan *plan)
+{
+    if (!planHasPrograms(*plan))
+        return 0;
+    watchInterrupts();
+    if (options.keyGiven) {
+        plan->key = options.key;
+    } else if (!randomKey(&plan->key)) {
+        fprintf(stderr, "janken-stats: no random key to be had for the programs' matches: give one with --key\n");
+        return 1;
+    }
+    std::string unsandboxed;
+    if (plan->limits.sandboxed && !prepareSandbox(plan->limits.sandbox, &unsandboxed)) {
+        fprintf(stderr, "janken-stats: --sandbox: %s\n", unsandboxed.c_str());
+        return 2;
+    }
+    std::string why;
+    const int32_t wanted = options.replay ? 1 : plan->jobs;
+    const int32_t fit = workersThatFit(*plan, wanted, processRoom(), &why);
+    if (fit == 0) {
+        fprintf(stderr, "janken-stats: no room to run the programs: %s\n", why.c_str());
+        return 1;
+    }
+    if (fit < wanted) {
+        fprintf(stderr, "janken-stats: %d workers instead of %d: %s\n", fit, wanted, why.c_str());
+        plan->jobs = fit;
+    }
+    return 0;
+}
+
+// A comparison of two strategies, with its sequential test or without: the
+// pairs as they come on a terminal's standard error, then the figures.
+static int runComparison(const StatsOptions &options, OutputFormat format, int width)
+{
+    ComparisonPlan plan;
+    plan.run.enemies = options.enemies;
+    plan.run.players = options.players;
+    plan.run.seed = options.seedGiven ? options.seed : clockSeconds();
+    plan.run.matches = options.matches;
+    plan.run.form = options.form;
+    plan.run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
+    plan.run.limits = options.limits;
+    plan.eachOther = options.eachOther;
+    plan.sequential = options.sequential;
+    plan.sprt = {options.elo0, options.elo1, options.alpha, options.beta, 0};
+    plan.pathEvery = options.pathEvery;
+    planComparison(&plan);
+    const int ready = prepareProgramRun(options, &plan.run);
+    if (ready != 0)
+        return ready;
+
+    Progress progress;
+    startProgress(&progress, stderr);
+    ComparisonListener onPairs;
+    ProgressListener onProgress;
+    // A sequential test has no known length: its line tells how it stands.
+    if (plan.sequential)
+        onPairs = [&](const ComparisonResult &result) { updateStatusLine(&progress, comparisonStatus(plan, result)); };
+    else
+        onProgress = [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); };
+    const ComparisonResult result = playComparison(plan, onPairs, onProgress);
+    endProgress(&progress);
+    ErrorRelay::finishAll();
+    if (!result.failure.empty()) {
+        tellNoRoom(result.failure);
+        return 1;
+    }
+    const bool stopped = reportStops(plan.run, result.tallies);
+    tellLockedPairings(plan.run, result.tallies);
+    for (const std::string &notice : result.notices)
+        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
+    printComparison(stdout, format, width, plan, result);
+    const bool written = finishFile(stdout, "the output");
+    tellDroppedErrors();
+    if (!written)
+        return 1;
+    return stopped ? 3 : 0;
+}
+
 // `toTerminal` and `width`: whether standard output was a terminal when
 // the program started, before a console relay took its place, and its width.
 static int run(int argc, char **argv, bool toTerminal, int width)
@@ -248,6 +342,8 @@ static int run(int argc, char **argv, bool toTerminal, int width)
 
     const OutputFormat format =
         options.formatGiven ? options.format : toTerminal ? FormatTable : FormatCsv;
+    if (options.compare)
+        return runComparison(options, format, width);
     if (options.merge) {
         RunPlan plan;
         std::vector<PairingTally> tallies;
@@ -293,35 +389,9 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run\n", options.anchor.c_str());
         return 2;
     }
-    // Whatever ends this process, its strategy programs end with it; and
-    // as many workers as the system leaves room for with their programs
-    // (the output is the same for any number), rather than programs
-    // failing to start for want of the bench's own resources.
-    if (planHasPrograms(plan)) {
-        watchInterrupts();
-        if (options.keyGiven) {
-            plan.key = options.key;
-        } else if (!randomKey(&plan.key)) {
-            fprintf(stderr, "janken-stats: no random key to be had for the programs' matches: give one with --key\n");
-            return 1;
-        }
-        std::string unsandboxed;
-        if (plan.limits.sandboxed && !prepareSandbox(plan.limits.sandbox, &unsandboxed)) {
-            fprintf(stderr, "janken-stats: --sandbox: %s\n", unsandboxed.c_str());
-            return 2;
-        }
-        std::string why;
-        const int32_t wanted = options.replay ? 1 : plan.jobs;
-        const int32_t fit = workersThatFit(plan, wanted, processRoom(), &why);
-        if (fit == 0) {
-            fprintf(stderr, "janken-stats: no room to run the programs: %s\n", why.c_str());
-            return 1;
-        }
-        if (fit < wanted) {
-            fprintf(stderr, "janken-stats: %d workers instead of %d: %s\n", fit, wanted, why.c_str());
-            plan.jobs = fit;
-        }
-    }
+    const int ready = prepareProgramRun(options, &plan);
+    if (ready != 0)
+        return ready;
 
     if (options.replay) {
         std::vector<std::string> forfeits;
@@ -363,9 +433,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
     endProgress(&progress);
     ErrorRelay::finishAll();
     if (!failure.empty()) {
-        tell("janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
-             "%s; give it fewer --jobs\n",
-             failure.c_str());
+        tellNoRoom(failure);
         return 1;
     }
     const bool stopped = reportStops(plan, tallies);

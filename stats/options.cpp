@@ -1,12 +1,16 @@
 #include "stats/options.h"
 
+#include <errno.h>
 #include <getopt.h>
+#include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "command_line/count.h"
 #include "command_line/run_key.h"
 #include "command_line/form.h"
+#include "figures/sprt.h"
 #include "field/recorded_hands.h"
 #include "match/field_state.h"
 #include "match/match_record.h"
@@ -31,6 +35,26 @@ const char USAGE[] =
     "                     the population's figures: each one's mean score,\n"
     "                     worst case and aggregate, dominance and cycles,\n"
     "                     and its Nash average\n"
+    "      --compare=LIST two strategies, A and B, as --enemy takes them, each\n"
+    "                     against the same players (default: all) at the same\n"
+    "                     match seconds: the difference of their scores by\n"
+    "                     match pair with its interval, also in normalised\n"
+    "                     Elo, and how much the pairing saves\n"
+    "      --sprt=LIST    the same as a sequential test: it stops once it has\n"
+    "                     decided whether A gains elo1 over B or only elo0,\n"
+    "                     or undecided at --matches (default: 10000)\n"
+    "      --each-other   with --compare or --sprt: A and B play each other,\n"
+    "                     A as the enemy against B and B against A, instead\n"
+    "                     of the players\n"
+    "      --elo0=X, --elo1=X\n"
+    "                     the sequential test's bounds, in normalised Elo per\n"
+    "                     match pair (default: 0 and 5)\n"
+    "      --alpha=P, --beta=P\n"
+    "                     its chances of accepting elo1 when elo0 is true and\n"
+    "                     elo0 when elo1 is, above 0 and below 0.5 (default:\n"
+    "                     0.05 each)\n"
+    "      --llr-every=N  matches between two points of the ratio's path in\n"
+    "                     its CSV and JSON (default: 10)\n"
     "  -m, --matches=N    matches per pairing, 1 to 100000000 (default: 10000\n"
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
@@ -161,6 +185,14 @@ enum LongOnly {
     OptionSandboxProcesses,
     OptionSandboxCpu,
     OptionAnchor,
+    OptionCompare,
+    OptionSprt,
+    OptionEachOther,
+    OptionElo0,
+    OptionElo1,
+    OptionAlpha,
+    OptionBeta,
+    OptionLlrEvery,
 };
 
 // The index of `text` among `names`, for an option that takes one word.
@@ -194,6 +226,14 @@ static const struct option LONG_OPTIONS[] = {
     {"form", required_argument, nullptr, OptionForm},
     {"draw-cap", required_argument, nullptr, OptionDrawCap},
     {"round-robin", required_argument, nullptr, OptionRoundRobin},
+    {"compare", required_argument, nullptr, OptionCompare},
+    {"sprt", required_argument, nullptr, OptionSprt},
+    {"each-other", no_argument, nullptr, OptionEachOther},
+    {"elo0", required_argument, nullptr, OptionElo0},
+    {"elo1", required_argument, nullptr, OptionElo1},
+    {"alpha", required_argument, nullptr, OptionAlpha},
+    {"beta", required_argument, nullptr, OptionBeta},
+    {"llr-every", required_argument, nullptr, OptionLlrEvery},
     {"format", required_argument, nullptr, 'f'},
     {"per-match", no_argument, nullptr, OptionPerMatch},
     {"per-strategy", no_argument, nullptr, OptionPerStrategy},
@@ -290,10 +330,75 @@ static bool parseShard(const char *text, int32_t *shard, int32_t *shards)
     return true;
 }
 
+// A whole argument that reads as a finite number.
+static bool parseNumber(const char *text, double *value)
+{
+    char *end = nullptr;
+    errno = 0;
+    *value = strtod(text, &end);
+    return *text != '\0' && end != text && *end == '\0' && errno == 0 && isfinite(*value);
+}
+
+// The strategies of a --compare or --sprt list, each item its own even when
+// it names one already there: a strategy may be compared with itself.
+static bool addCompared(const char *list, std::vector<Contender> *compared, std::string *error,
+                        std::vector<std::string> *warnings)
+{
+    const char *rest = list;
+    for (;;) {
+        // recorded: and command: take the rest of the argument.
+        const bool whole = strncmp(rest, "recorded:", 9) == 0 || strncmp(rest, "command:", 8) == 0;
+        const char *comma = whole ? nullptr : strchr(rest, ',');
+        const std::string item = comma != nullptr ? std::string(rest, comma) : std::string(rest);
+        if (item == "all") {
+            *error = "'all' is many strategies; name two, A and B";
+            return false;
+        }
+        std::vector<Contender> one;
+        if (!addContenders(item.c_str(), EnemySide, &one, error, warnings))
+            return false;
+        compared->insert(compared->end(), one.begin(), one.end());
+        if (comma == nullptr)
+            return true;
+        rest = comma + 1;
+    }
+}
+
+// B and A as players, for --each-other: a built-in strategy by its name
+// on that side (an enemy type has none), a recorded file or a program as
+// it is.
+static bool comparedAsPlayers(const std::vector<Contender> &compared, std::vector<Contender> *players,
+                              std::string *error)
+{
+    players->clear();
+    for (size_t i = compared.size(); i-- > 0;) {
+        const Contender &contender = compared[i];
+        if (contender.kind == StrategyRecorded || contender.kind == StrategyExternal) {
+            players->push_back(contender);
+            continue;
+        }
+        Contender player;
+        if (!contenderOfName(contender.name, PlayerSide, &player, error)) {
+            *error = "--each-other: " + contender.name + " plays only as an enemy, so it cannot sit on the player side";
+            return false;
+        }
+        players->push_back(player);
+    }
+    return true;
+}
+
 ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::string *error)
 {
     *options = StatsOptions{};
     options->form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
+    options->elo0 = DEFAULT_ELO0;
+    options->elo1 = DEFAULT_ELO1;
+    options->alpha = options->beta = DEFAULT_ERROR_RATE;
+    options->pathEvery = DEFAULT_PATH_EVERY;
+    // The first option that only the sequential test takes.
+    const char *testOption = nullptr;
+    const char *enemyOption = nullptr;
+    const char *playerOption = nullptr;
     // What only the decisive form has, for a fixed-throw form to refuse.
     const char *decisiveOption = nullptr;
     // The first of --enemy, --type and --player, which a round robin refuses.
@@ -333,6 +438,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             }
             addContenders(optarg, EnemySide, &options->enemies, &listError);
             sideOption = sideOption != nullptr ? sideOption : "--type";
+            enemyOption = enemyOption != nullptr ? enemyOption : "--type";
             break;
         case OptionRoundRobin: {
             std::vector<std::string> warnings;
@@ -345,6 +451,56 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                 options->warnings.push_back("--round-robin: " + warning);
             break;
         }
+        case OptionCompare:
+        case OptionSprt: {
+            const char *name = option == OptionCompare ? "--compare" : "--sprt";
+            if ((option == OptionCompare && options->sequential) || (option == OptionSprt && options->compare &&
+                                                                     !options->sequential)) {
+                *error = std::string(name) + ": --compare and --sprt are two ways to compare, so take one";
+                return ParseError;
+            }
+            options->compare = true;
+            options->sequential = option == OptionSprt;
+            std::vector<std::string> warnings;
+            if (!addCompared(optarg, &options->compared, &listError, &warnings)) {
+                *error = std::string(name) + ": " + listError;
+                return ParseError;
+            }
+            for (const std::string &warning : warnings)
+                options->warnings.push_back(std::string(name) + ": " + warning);
+            break;
+        }
+        case OptionEachOther:
+            options->eachOther = true;
+            break;
+        case OptionElo0:
+        case OptionElo1:
+        case OptionAlpha:
+        case OptionBeta: {
+            const char *name = option == OptionElo0   ? "--elo0"
+                               : option == OptionElo1 ? "--elo1"
+                               : option == OptionAlpha ? "--alpha"
+                                                       : "--beta";
+            double number = 0.0;
+            if (!parseNumber(optarg, &number)) {
+                *error = std::string(name) + ": " + quoted(optarg) + " is not a number";
+                return ParseError;
+            }
+            *(option == OptionElo0   ? &options->elo0
+              : option == OptionElo1 ? &options->elo1
+              : option == OptionAlpha ? &options->alpha
+                                      : &options->beta) = number;
+            testOption = testOption != nullptr ? testOption : name;
+            break;
+        }
+        case OptionLlrEvery:
+            if (!parseCount(optarg, 1, MAX_MATCHES, &value)) {
+                *error = "--llr-every: " + quoted(optarg) + " is not a count of matches from 1 to 100000000";
+                return ParseError;
+            }
+            options->pathEvery = static_cast<int64_t>(value);
+            testOption = testOption != nullptr ? testOption : "--llr-every";
+            break;
         case OptionForm:
             if (!parseMatchForm(optarg, &options->form)) {
                 *error = "--form: " + quoted(optarg) + " is not decisive, throws, throws:N (1 to 100000) or kaggle";
@@ -363,6 +519,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         case 'p': {
             const char *name = option == 'e' ? "--enemy: " : "--player: ";
             sideOption = sideOption != nullptr ? sideOption : option == 'e' ? "--enemy" : "--player";
+            (option == 'e' ? enemyOption : playerOption) = option == 'e' ? "--enemy" : "--player";
             std::vector<std::string> warnings;
             if (!addContenders(optarg, option == 'e' ? EnemySide : PlayerSide,
                                option == 'e' ? &options->enemies : &options->players, &listError, &warnings)) {
@@ -590,6 +747,60 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
     } else if (decisiveOption != nullptr) {
         *error = std::string(decisiveOption) + ": counts the decisive form's games, so --form " +
                  matchFormName(&options->form) + " does not take it";
+        return ParseError;
+    }
+    if (options->compare) {
+        const char *name = options->sequential ? "--sprt" : "--compare";
+        const char *clash = enemyOption != nullptr        ? enemyOption
+                            : options->roundRobin         ? "--round-robin"
+                            : options->replay             ? "--replay"
+                            : options->perMatch           ? "--per-match"
+                            : options->perStrategy        ? "--per-strategy"
+                            : options->shard != 0         ? "--shard"
+                            : !options->svgPath.empty()   ? "--svg"
+                            : !options->anchor.empty()    ? "--anchor"
+                            : options->eachOther && playerOption != nullptr ? "--player"
+                                                                              : nullptr;
+        if (clash != nullptr) {
+            *error = std::string(name) + ": plays A and B against " +
+                     (options->eachOther ? "each other" : "the players") + " and compares them, so " + clash +
+                     " does not apply";
+            return ParseError;
+        }
+        if (options->compared.size() != 2) {
+            *error = std::string(name) + ": name two strategies, A and B (" + std::to_string(options->compared.size()) +
+                     " named); a strategy may be compared with itself, as " + name + " meta,meta";
+            return ParseError;
+        }
+        if (!options->sequential && testOption != nullptr) {
+            *error = std::string(testOption) + ": sets the sequential test, so it needs --sprt, not --compare";
+            return ParseError;
+        }
+        const SprtSettings settings = {options->elo0, options->elo1, options->alpha, options->beta, INT64_MAX};
+        const char *problem = options->sequential ? sprtSettingsProblem(&settings) : nullptr;
+        if (problem != nullptr) {
+            *error = std::string("--sprt: ") + problem;
+            return ParseError;
+        }
+        options->enemies = options->compared;
+        if (options->eachOther && !comparedAsPlayers(options->compared, &options->players, error))
+            return ParseError;
+        if (options->players.empty())
+            addContenders("all", PlayerSide, &options->players, error);
+        if (options->matches == 0)
+            options->matches = options->sequential || options->players.size() == 1 ? DEFAULT_MATCHES
+                                                                                    : DEFAULT_CROSS_TABLE_MATCHES;
+        const int64_t pairs = options->matches * (options->eachOther ? 1 : static_cast<int64_t>(options->players.size()));
+        if (options->sequential && pairs < SPRT_FIRST_LOOK) {
+            *error = "--matches: the sequential test looks first after " + std::to_string(SPRT_FIRST_LOOK) +
+                     " pairs, and " + std::to_string(options->matches) + " matches make only " + std::to_string(pairs);
+            return ParseError;
+        }
+        return ParseRun;
+    }
+    if (options->eachOther || testOption != nullptr) {
+        *error = std::string(options->eachOther ? "--each-other" : testOption) +
+                 ": belongs to a comparison of two strategies, so it needs --compare or --sprt";
         return ParseError;
     }
     if (options->roundRobin) {

@@ -46,9 +46,24 @@ struct StatsOptions {
     int32_t shards;
     bool merge;
     std::vector<std::string> mergePaths;
+    // A paired comparison (--compare), or with the sequential test (--sprt):
+    // A and B on the enemy side, each against the same players at the same
+    // match seconds, or against each other in both seats.
+    bool compare;
+    bool sequential;
+    std::vector<Contender> compared;  // A and B
+    bool eachOther;
+    double elo0, elo1, alpha, beta;
+    int64_t pathEvery;  // matches between two points of the ratio's path
     // Lines for standard error that do not stop the run, each naming its option.
     std::vector<std::string> warnings;
 };
+
+// The sequential test's defaults.
+const double DEFAULT_ELO0 = 0.0;
+const double DEFAULT_ELO1 = 5.0;
+const double DEFAULT_ERROR_RATE = 0.05;
+const int64_t DEFAULT_PATH_EVERY = 10;
 
 enum ParseResult { ParseRun, ParseHelp, ParseVersion, ParseError };
 

@@ -28,6 +28,28 @@ MatchPoints pairingPoints(const MatchForm *form, const PairingTally *tally)
     }
 }
 
+// A fixed-throw match's points from its enemy's wins and decisive throws.
+static MatchPoints fixedThrowPoints(const MatchForm *form, int64_t wins, int64_t games, int64_t attempts,
+                                    int64_t score)
+{
+    // A draw is half a win; a kaggle match counts as one, whatever its throws.
+    return form->kind == FormKaggle ? MatchPoints{score + 1, 2} : MatchPoints{2 * wins + attempts - games, 2 * attempts};
+}
+
+MatchPoints matchPoints(const MatchForm *form, const RoundResult *rounds)
+{
+    int64_t wins = 0, games = 0, undecided = 0, attempts = 0;
+    for (int32_t round = 0; round < form->rounds; ++round) {
+        wins += rounds[round].enemyWins;
+        games += rounds[round].enemyWins + rounds[round].playerWins;
+        undecided += rounds[round].undecidedGames;
+        attempts += rounds[round].attempts;
+    }
+    if (!hasFixedThrows(form))
+        return {2 * wins + undecided, 2 * (games + undecided)};
+    return fixedThrowPoints(form, wins, games, attempts, fixedThrowScore(form, wins, games - wins));
+}
+
 void addMatch(PairingTally *tally, const MatchForm *form, const RoundResult *rounds, int64_t match,
               const uint8_t *weights)
 {
@@ -57,9 +79,7 @@ void addMatch(PairingTally *tally, const MatchForm *form, const RoundResult *rou
     if (hasFixedThrows(form)) {
         const int64_t score = fixedThrowScore(form, matchWins, matchGames - matchWins);
         addScoreSums(&tally->scoreSums, score);
-        // A draw is half a win; a kaggle match counts as one, whatever its throws.
-        points = form->kind == FormKaggle ? MatchPoints{score + 1, 2}
-                                          : MatchPoints{2 * matchWins + matchAttempts - matchGames, 2 * matchAttempts};
+        points = fixedThrowPoints(form, matchWins, matchGames, matchAttempts, score);
     }
     if (weights != nullptr)
         addWeightedToResamples(&tally->resamples, weights, points.points, points.total);

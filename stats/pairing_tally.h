@@ -69,6 +69,9 @@ int64_t fixedThrowScore(const MatchForm *form, int64_t enemyWins, int64_t player
 // The points of a whole pairing, all its matches together.
 MatchPoints pairingPoints(const MatchForm *form, const PairingTally *tally);
 
+// The points of one match from the result of each of its rounds.
+MatchPoints matchPoints(const MatchForm *form, const RoundResult *rounds);
+
 // Adds match `match` of the run, given the result of each of its rounds;
 // its resample weights, when given, as poissonWeights draws them.
 void addMatch(PairingTally *tally, const MatchForm *form, const RoundResult *rounds, int64_t match,

@@ -97,6 +97,15 @@ static int eraseText(int width, char *text)
     return width + 2;
 }
 
+// Read every time: the terminal may have been resized.
+static int currentColumns(Progress *progress)
+{
+    const int columns = terminalColumns(progress->out);
+    return columns > 0 ? columns : DEFAULT_COLUMNS;
+}
+
+static void drawLine(Progress *progress, const char *line, int columns);
+
 void updateProgress(Progress *progress, int64_t done, int64_t total)
 {
     if (!progress->enabled || total <= 0)
@@ -117,12 +126,30 @@ void updateProgress(Progress *progress, int64_t done, int64_t total)
     if (elapsed < QUIET_SECONDS)
         return;
 
-    // Read every time: the terminal may have been resized.
-    int columns = terminalColumns(progress->out);
-    columns = columns > 0 ? columns : DEFAULT_COLUMNS;
+    const int columns = currentColumns(progress);
     const double fraction = static_cast<double>(done) / static_cast<double>(total);
     char line[MAX_LINE + 1];
     formatProgressLine(fraction, left, columns, line, sizeof line);
+    drawLine(progress, line, columns);
+}
+
+void updateStatusLine(Progress *progress, const std::string &text)
+{
+    if (!progress->enabled)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (secondsBetween(progress->lastDrawn, now) < REDRAW_SECONDS ||
+        secondsBetween(progress->start, now) < QUIET_SECONDS)
+        return;
+    progress->lastDrawn = now;
+    const int columns = currentColumns(progress);
+    // Never as wide as the terminal: the cursor must not wrap.
+    const size_t room = static_cast<size_t>((columns > MAX_LINE ? MAX_LINE : columns) - 1);
+    drawLine(progress, text.substr(0, room).c_str(), columns);
+}
+
+static void drawLine(Progress *progress, const char *line, int columns)
+{
     const int width = static_cast<int>(strlen(line));
     // Blanks over what a longer line drawn before left behind.
     const int drawn = progress->drawnWidth < columns ? progress->drawnWidth : columns - 1;

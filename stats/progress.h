@@ -29,6 +29,9 @@ struct Progress {
 
 void startProgress(Progress *progress, FILE *out);
 void updateProgress(Progress *progress, int64_t done, int64_t total);
+// The same line with a text of its own in place of the estimate, for work
+// of no known length; cut to the terminal's width.
+void updateStatusLine(Progress *progress, const std::string &text);
 // Erases the line, if one was drawn.
 void endProgress(Progress *progress);
 

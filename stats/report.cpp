@@ -237,7 +237,7 @@ void printLegend(FILE *out, const RunPlan &plan, const std::vector<std::string> 
     }
 }
 
-static void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows)
+void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows)
 {
     if (format == FormatCsv) {
         if (!rows.empty())

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/data_rows.h"
 #include "stats/options.h"
 #include "stats/run.h"
 
@@ -19,6 +20,9 @@
 void printFigures(FILE *out, OutputFormat format, bool color, Adjustment adjust, int width, const RunPlan &plan,
                   const std::vector<PairingTally> &tallies, bool perStrategy = false,
                   const std::string &anchor = std::string());
+
+// Rows as CSV under a header, or as a JSON list of objects.
+void printRows(FILE *out, OutputFormat format, const std::vector<DataRow> &rows);
 
 // The table for one player, and the cross-table.
 void printJudgeTable(FILE *out, int width, const RunPlan &plan, const std::vector<PairingTally> &tallies);

@@ -72,7 +72,12 @@ struct SharedRun {
     int64_t matchesPerBlock = 1;
     size_t blocksPerPairing = 1;
     size_t blockCount = 0;
+    // (enemy, player) by pairing.
+    std::vector<std::pair<int, int>> pairings;
     bool keepMatches;
+    // Set under `lock` when the gatherer ends the run early: no worker
+    // starts another block.
+    bool cancelled = false;
     std::vector<BlockResult> window;  // block i in slot i % window.size()
     std::atomic<size_t> nextBlock{0};
     std::mutex lock;
@@ -112,8 +117,13 @@ struct WorkerSeats {
 
 Block blockAt(const SharedRun &run, size_t index)
 {
-    const size_t pairing = index / run.blocksPerPairing;
-    const int64_t first = run.firstMatch + static_cast<int64_t>(index % run.blocksPerPairing) * run.matchesPerBlock;
+    // Pairing by pairing, or with the plan's byMatch every pairing's block
+    // of the same matches in turn.
+    const size_t pairingCount = run.pairings.size();
+    const bool byMatch = run.plan->byMatch;
+    const size_t pairing = byMatch ? index % pairingCount : index / run.blocksPerPairing;
+    const size_t place = byMatch ? index / pairingCount : index % run.blocksPerPairing;
+    const int64_t first = run.firstMatch + static_cast<int64_t>(place) * run.matchesPerBlock;
     return {pairing, first, std::min(run.matchesPerBlock, run.endMatch - first)};
 }
 
@@ -186,9 +196,8 @@ static void failRun(SharedRun *run, const std::string &why)
 static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerSeats *seats)
 {
     const RunPlan &plan = *run->plan;
-    const size_t playerCount = plan.players.size();
-    Seat *enemySeat = &seats->enemies[block.pairing / playerCount];
-    Seat *playerSeat = &seats->players[block.pairing % playerCount];
+    Seat *enemySeat = &seats->enemies[static_cast<size_t>(run->pairings[block.pairing].first)];
+    Seat *playerSeat = &seats->players[static_cast<size_t>(run->pairings[block.pairing].second)];
     const Strategy enemy = enemySeat->strategy();
     const Strategy player = playerSeat->strategy();
     const bool keyed = pairingIsKeyed(enemySeat->contender(), playerSeat->contender());
@@ -213,10 +222,10 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        SipKey secret;
+        MatchKeys keys;
         if (keyed)
-            secret = pairingSecret(plan, enemySeat->contender(), playerSeat->contender(), second);
-        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out, keyed ? &secret : nullptr);
+            keys = keyedMatch(&plan.key, second, &enemySeat->contender(), &playerSeat->contender());
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out, keyed ? &keys : nullptr);
         if (forfeitAttempt == 0)
             forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.form.rounds);
         if (forfeitAttempt != 0 && (enemySeat->shortOfResources() || playerSeat->shortOfResources())) {
@@ -267,7 +276,10 @@ static void work(SharedRun *run)
         BlockResult *result = &run->window[index % windowSize];
         {
             std::unique_lock<std::mutex> held(run->lock);
-            run->slotFree.wait(held, [&] { return index < run->gathered + windowSize || run->failed.load(); });
+            run->slotFree.wait(
+                held, [&] { return run->cancelled || index < run->gathered + windowSize || run->failed.load(); });
+            if (run->cancelled)
+                break;
         }
         if (run->failed.load())
             break;
@@ -298,11 +310,11 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
             const Strategy player = playerSeat.strategy();
             std::vector<RoundResult> rounds(static_cast<size_t>(plan.form.rounds));
             const bool keyed = pairingIsKeyed(enemySeat.contender(), playerSeat.contender());
-            SipKey secret;
+            MatchKeys keys;
             if (keyed)
-                secret = pairingSecret(plan, enemySeat.contender(), playerSeat.contender(), second);
+                keys = keyedMatch(&plan.key, second, &enemySeat.contender(), &playerSeat.contender());
             int32_t attempt =
-                playFieldMatch(second, &enemy, &player, &plan.form, rounds.data(), keyed ? &secret : nullptr);
+                playFieldMatch(second, &enemy, &player, &plan.form, rounds.data(), keyed ? &keys : nullptr);
             if (attempt == 0)
                 attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.form.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
@@ -331,12 +343,6 @@ bool pairingIsKeyed(const Contender &enemy, const Contender &player)
     return enemy.kind == StrategyExternal || player.kind == StrategyExternal;
 }
 
-SipKey pairingSecret(const RunPlan &plan, const Contender &enemy, const Contender &player, uint32_t second)
-{
-    const std::string enemyName = enemy.secretName(), playerName = player.secretName();
-    return matchSecret(&plan.key, second, sideIdentity(&plan.key, enemyName.data(), enemyName.size()),
-                       sideIdentity(&plan.key, playerName.data(), playerName.size()));
-}
 
 bool planHasPrograms(const RunPlan &plan)
 {
@@ -355,12 +361,25 @@ int32_t defaultJobs()
     return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, static_cast<unsigned>(MAX_JOBS)));
 }
 
+std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan)
+{
+    if (!plan.pairings.empty())
+        return plan.pairings;
+    std::vector<std::pair<int, int>> all;
+    for (size_t enemy = 0; enemy < plan.enemies.size(); ++enemy) {
+        for (size_t player = 0; player < plan.players.size(); ++player)
+            all.push_back({static_cast<int>(enemy), static_cast<int>(player)});
+    }
+    return all;
+}
+
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
                                   const ProgressListener &onProgress, std::vector<std::string> *notices,
-                                  std::string *failure)
+                                  std::string *failure, const StopCheck &stop)
 {
     SharedRun run;
     run.plan = &plan;
+    run.pairings = pairingsOf(plan);
     run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     const int64_t matches = endMatchOf(plan) - firstMatchOf(plan);
@@ -368,7 +387,11 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     int64_t perBlock = std::max(fewest, matches / (BLOCKS_PER_WORKER * jobs));
     if (run.keepMatches)
         perBlock = std::min(perBlock, MAX_KEPT_MATCHES_PER_BLOCK);
-    const size_t pairings = plan.enemies.size() * plan.players.size();
+    // Gathered a row of small blocks at a time, so that what has come in
+    // when a listener stops the run is the same for any number of workers.
+    if (plan.byMatch)
+        perBlock = MIN_MATCHES_PER_BLOCK;
+    const size_t pairings = run.pairings.size();
     run.firstMatch = firstMatchOf(plan);
     run.endMatch = endMatchOf(plan);
     run.matchesPerBlock = perBlock;
@@ -388,8 +411,8 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
 
     std::vector<PairingTally> tallies(pairings);
     for (size_t pairing = 0; pairing < pairings; ++pairing) {
-        startPairingTally(&tallies[pairing], static_cast<int>(pairing / plan.players.size()),
-                          static_cast<int>(pairing % plan.players.size()), plan.form.gamesPerRound);
+        startPairingTally(&tallies[pairing], run.pairings[pairing].first, run.pairings[pairing].second,
+                          plan.form.gamesPerRound);
         startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
     }
 
@@ -412,7 +435,8 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     const int64_t total = static_cast<int64_t>(pairings) * matches;
     std::vector<int> forfeitsInARow(pairings, 0);
     const size_t rounds = static_cast<size_t>(plan.form.rounds);
-    for (size_t index = 0; index < run.blockCount; ++index) {
+    bool stopping = false;
+    for (size_t index = 0; index < run.blockCount && !stopping; ++index) {
         BlockResult *result = &run.window[index % run.window.size()];
         {
             std::unique_lock<std::mutex> held(run.lock);
@@ -434,7 +458,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         if (run.keepMatches) {
             // A block is cut short only after a stop, so the gatherer has
             // stopped the pairing before it reaches a match not played.
-            for (int64_t i = 0; i < result->played && !tally->stopped; ++i) {
+            for (int64_t i = 0; i < result->played && !tally->stopped && !stopping; ++i) {
                 const int64_t match = block.firstMatch + i;
                 const uint32_t second = matchSecond(plan.seed, match);
                 const std::string &forfeit = result->forfeits[static_cast<size_t>(i)];
@@ -454,6 +478,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                     }
                     if (onMatch)
                         onMatch(*tally, match, second, nullptr, forfeit.c_str());
+                    stopping = stop && stop();
                     continue;
                 }
                 forfeitsInARow[block.pairing] = 0;
@@ -462,6 +487,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 addMatch(tally, &plan.form, matchRounds, match);
                 if (onMatch)
                     onMatch(*tally, match, second, matchRounds, nullptr);
+                stopping = stop && stop();
             }
         } else {
             addPairingTally(tally, &result->sums);
@@ -471,6 +497,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
             std::lock_guard<std::mutex> held(run.lock);
             result->done = false;
             run.gathered = index + 1;
+            run.cancelled = stopping;
             finished = run.finishedMatches;
         }
         run.slotFree.notify_all();

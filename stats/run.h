@@ -4,6 +4,8 @@
 #include <stdint.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "field/contender.h"
@@ -34,6 +36,14 @@ struct RunPlan {
     // (match/match_secret.h): random for each run unless given; unused by
     // the pairings of built-in strategies, which keep janken's generator.
     SipKey key = {};
+    // The pairings played, each an (enemy, player) pair of indices, in
+    // their order; empty for every enemy against every player.
+    std::vector<std::pair<int, int>> pairings;
+    // The matches gathered a run of them at a time for every pairing, the
+    // first matches of all pairings before the next ones of any, so that a
+    // listener gets match i of every pairing early (a sequential test);
+    // else all of a pairing's matches before the next pairing's.
+    bool byMatch = false;
 };
 
 const int32_t MAX_JOBS = 256;
@@ -56,16 +66,24 @@ using MatchListener = std::function<void(const PairingTally &, int64_t match, ui
 // run's, also while the gathering waits for a slow block.
 using ProgressListener = std::function<void(int64_t done, int64_t total)>;
 
+// Asked after each match the listener heard: true ends the run there.
+using StopCheck = std::function<bool()>;
+
 // Plays the run and gives one tally a pairing, enemy by enemy and, within
-// an enemy, player by player. The listeners are called on the calling
-// thread, the matches in their order. A pairing stops after
-// MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when given) gets one line a
-// program that had to be killed at the end. Where the system leaves no
-// room to start a program or any worker, the run stops, its tallies cut
-// short, and `failure` (when given) says why; "" when it did not.
+// an enemy, player by player (or in the order of the plan's pairings). The
+// listeners are called on the calling thread, the matches in their order.
+// A pairing stops after MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when
+// given) gets one line a program that had to be killed at the end. Where
+// the system leaves no room to start a program or any worker, the run
+// stops, its tallies cut short, and `failure` (when given) says why; ""
+// when it did not. When `stop` says so the run ends at once: the matches
+// the workers played ahead are dropped, whatever their number.
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
                                   const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr,
-                                  std::string *failure = nullptr);
+                                  std::string *failure = nullptr, const StopCheck &stop = nullptr);
+
+// The plan's pairings as (enemy, player) pairs of indices, in their order.
+std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan);
 
 // The match played at clock second `second`, for each pairing in the
 // run's order, as a run plays it; `forfeits` gets a pairing's "" or why
@@ -82,8 +100,5 @@ bool planHasPrograms(const RunPlan &plan);
 
 // Whether a pairing's matches draw from the run's key: a program plays in it.
 bool pairingIsKeyed(const Contender &enemy, const Contender &player);
-
-// The secret of the match at `second` of a keyed pairing.
-SipKey pairingSecret(const RunPlan &plan, const Contender &enemy, const Contender &player, uint32_t second);
 
 #endif

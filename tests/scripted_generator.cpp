@@ -58,7 +58,7 @@ void seedGenerator(uint32_t value)
 }
 
 // A match's secret seeds the script as a second does: counted, not kept.
-void seedSecretGenerator(const SipKey *)
+void seedGeneratorFromSecret(const SipKey *, uint64_t)
 {
     ++seeds;
 }

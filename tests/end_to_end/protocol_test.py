@@ -237,7 +237,11 @@ class MisbehaviourTest(unittest.TestCase):
 
     def test_a_flood_on_standard_error_is_passed_on_line_by_line_and_costs_nothing(self):
         program = misbehaving("stderr-flood", "none")
-        result = stats("-e", "scissors", "-p", program, "-m", "2", "-s", "9", "--jobs", "1", "-f", "csv", *LIMITS)
+        # Some 10 KB a go: short enough a run that all of it fits what the
+        # relay keeps for a reader that falls behind (1 MiB), so that a
+        # loaded machine's slow reader cannot make it drop a line.
+        result = stats("-e", "scissors", "-p", program, "-m", "2", "--rounds", "1", "--games", "20", "-s", "9",
+                       "--jobs", "1", "-f", "csv", *LIMITS)
         self.assertEqual(result.returncode, 0, result.stderr[-2000:])
         row = csv_rows(result.stdout)[0]
         self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
@@ -440,10 +444,11 @@ class FixedThrowProgramTest(unittest.TestCase):
 
     def test_a_program_that_would_lock_in_draws_plays_its_throws_in_a_fixed_throw_form(self):
         program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "beat_last.py")))
-        # In janken's form it locks against a side that plays what it
-        # played last, each game its draw cap (the first hands drawn at
-        # random on both sides, 2 of 3 first attempts at least are draws).
-        locked = stats("-e", "beat-last", "-p", program, "-m", "2", "-s", "5", "--rounds", "1",
+        # In janken's form it locks against beat-last once they draw, each
+        # game then its draw cap: beat-last's first hand is drawn at random,
+        # the program's is rock, so that about one match in three locks,
+        # and some of 30 do.
+        locked = stats("-e", "beat-last", "-p", program, "-m", "30", "-s", "5", "--rounds", "1",
                        "--games", "3", "--draw-cap", "20", "-f", "csv", "--key", KEY)
         self.assertEqual(locked.returncode, 0, locked.stderr)
         rows = csv_rows(locked.stdout)
