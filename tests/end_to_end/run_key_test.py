@@ -176,6 +176,19 @@ class KeyTest(unittest.TestCase):
         other = csv_rows(stats(*replay, "--key", "e" * 32, "-f", "csv").stdout)
         self.assertNotEqual(" ".join(r["enemy_wins"] for r in other), row["round_enemy_wins"])
 
+    def test_a_comparison_with_a_program_states_its_random_key_which_plays_it_again(self):
+        run = ["--compare", "meta", "--compare", "command:" + shlex.quote(PATTERN), "-p", "rock,biased,markov",
+               "--matches", "30", "--seed", SEED, "-f", "csv"]
+        first = csv_rows(stats(*run).stdout)[0]
+        self.assertRegex(first["key"], "^[0-9a-f]{32}$")
+        # Random for each run, and the one stated plays the run again.
+        self.assertNotEqual(csv_rows(stats(*run).stdout)[0]["key"], first["key"])
+        again = csv_rows(stats(*run, "--key", first["key"], "--jobs", "3").stdout)[0]
+        self.assertEqual(again, first)
+        # Built-in strategies alone: no key, as their matches draw none.
+        self.assertEqual(csv_rows(stats("--compare", "meta,markov", "-p", "rock,biased", "--matches", "5",
+                                        "-f", "csv").stdout)[0]["key"], "")
+
     def test_a_key_that_is_not_one_is_refused(self):
         for key in ("123", "g" * 32, "0" * 33):
             with self.subTest(key=key):
