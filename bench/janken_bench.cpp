@@ -4,8 +4,13 @@
 // and a strategy program's attempts over pipes.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "console/child_process.h"
 #include "console/console.h"
+#include "console/sandbox.h"
 #include "enemy/shuffled.h"
 #include "field/contender.h"
 #include "field/seat.h"
@@ -235,15 +240,61 @@ static void resampleWeights(benchmark::State &state)
 }
 BENCHMARK(resampleWeights)->ArgName("drawn_once")->Arg(0)->Arg(1);
 
+// Holds the calling thread, and the processes it starts meanwhile, to the
+// core it runs on, so that a round trip between two processes is a switch
+// on one core, as steady as it gets, rather than wake-ups across cores that
+// the rest of the machine's load decides.
+class OneCore {
+public:
+    OneCore()
+    {
+#ifdef __linux__
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        const int core = sched_getcpu();
+        held_ = core >= 0 && sched_getaffinity(0, sizeof saved_, &saved_) == 0;
+        if (held_) {
+            CPU_SET(core, &one);
+            held_ = sched_setaffinity(0, sizeof one, &one) == 0;
+        }
+#endif
+    }
+    ~OneCore()
+    {
+#ifdef __linux__
+        if (held_)
+            sched_setaffinity(0, sizeof saved_, &saved_);
+#endif
+    }
+    OneCore(const OneCore &) = delete;
+    OneCore &operator=(const OneCore &) = delete;
+
+private:
+#ifdef __linux__
+    cpu_set_t saved_;
+#endif
+    bool held_ = false;
+};
+
 // A strategy program over pipes: the C++ example as the player against the
-// random enemy, one attempt a round trip of a few lines. `attempts` is the
-// rate of attempts a second, real time: the program's share counts.
+// random enemy, one attempt a round trip of a few lines, as a worker of
+// janken-stats plays it (SIGPIPE held on its thread, the match's end looked
+// at), the bench and the program on one core. `attempts` is the rate of
+// attempts a second, real time: the program's share counts.
 static void programAttempts(benchmark::State &state)
 {
+    const OneCore pinned;
+    holdPipeSignalOnThisThread();
     std::vector<Contender> players;
     std::string error;
     addContenders("command:" JANKEN_PATTERN_EXAMPLE, PlayerSide, &players, &error);
-    Seat seat(&players[0], ProgramLimits{});
+    ProgramLimits limits;
+    limits.sandboxed = state.range(0) != 0;
+    if (limits.sandboxed && !prepareSandbox(limits.sandbox, &error)) {
+        state.SkipWithError(("no sandbox: " + error).c_str());
+        return;
+    }
+    Seat seat(&players[0], limits);
     const Strategy enemy = {EnemyRandom, nullptr, 0, nullptr};
     const Strategy player = seat.strategy();
     const MatchForm form = decisiveForm(ROUND_COUNT, GAMES_PER_ROUND, MAX_ATTEMPTS_PER_GAME);
@@ -251,7 +302,7 @@ static void programAttempts(benchmark::State &state)
     uint32_t second = 1767225600u;
     int64_t attempts = 0;
     for (auto _ : state) {
-        if (playFieldMatch(second++, &enemy, &player, &form, rounds) != 0) {
+        if (playFieldMatch(second++, &enemy, &player, &form, rounds) != 0 || !seat.endMatch()) {
             state.SkipWithError(("the example failed: " + seat.failure()).c_str());
             break;
         }
@@ -260,6 +311,50 @@ static void programAttempts(benchmark::State &state)
     }
     state.counters["attempts"] = benchmark::Counter(static_cast<double>(attempts), benchmark::Counter::kIsRate);
 }
-BENCHMARK(programAttempts)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Outside a sandbox and in one (--sandbox): the same pipes, so the same cost.
+BENCHMARK(programAttempts)->ArgName("sandboxed")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor of the above: two processes on one core and nothing else, one
+// writing an attempt's lines (a result and a go) into a pipe and reading a
+// hand back from another, the other answering each read with a write.
+static void pipePingPong(benchmark::State &state)
+{
+    const OneCore pinned;
+    int request[2], answer[2];
+    if (pipe(request) != 0 || pipe(answer) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(request[1]);
+        close(answer[0]);
+        char line[64];
+        while (read(request[0], line, sizeof line) > 0) {
+            if (write(answer[1], "R\n", 2) != 2)
+                break;
+        }
+        _exit(0);
+    }
+    close(request[0]);
+    close(answer[1]);
+    static const char REQUEST[] = "result R S\ngo\n";
+    int64_t trips = 0;
+    char line[64];
+    for (auto _ : state) {
+        if (child < 0 || write(request[1], REQUEST, sizeof REQUEST - 1) != sizeof REQUEST - 1 ||
+            read(answer[0], line, sizeof line) <= 0) {
+            state.SkipWithError("the other process did not answer");
+            break;
+        }
+        trips += 1;
+    }
+    close(request[1]);
+    close(answer[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    state.counters["round_trips"] = benchmark::Counter(static_cast<double>(trips), benchmark::Counter::kIsRate);
+}
+BENCHMARK(pipePingPong)->UseRealTime();
 
 BENCHMARK_MAIN();

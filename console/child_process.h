@@ -7,8 +7,10 @@
 // them end together. No call here waits longer than it is told.
 
 #include <stddef.h>
+#include <stdint.h>
 
 struct ChildProcess;
+struct SandboxLimits;
 
 enum ChildIo {
     ChildIoDone,
@@ -22,19 +24,36 @@ struct ChildEnding {
     int signalNumber;  // when a signal killed it, else 0 (always 0 on Windows)
 };
 
-// Starts `command` (through /bin/sh -c, or cmd /c on Windows). Returns null
-// with a system error number in `error` when no process could be started.
-ChildProcess *startChildProcess(const char *command, int *error);
+// Starts `command` (through /bin/sh -c, or cmd /c on Windows), in a sandbox
+// of its own when `sandbox` is given (console/sandbox.h, once prepared).
+// Returns null with a system error number in `error` when no process could
+// be started.
+ChildProcess *startChildProcess(const char *command, int *error, const SandboxLimits *sandbox = nullptr);
 
-// Writes all `count` bytes to the child's standard input.
-ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs);
+// Whether a start failed with `error` for want of what the system lets this
+// process have (open files, processes, memory), not for the command's sake.
+bool isShortOfResources(int error);
+
+// For a thread that writes to programs all its life (a worker): SIGPIPE
+// blocked on it for good, so that a write to a program needs no change of
+// the signal mask, a program that has gone being told by the write's error.
+// Not for the main thread, whose SIGPIPE ends the run when its output is
+// closed. Nothing on Windows, which has no SIGPIPE.
+void holdPipeSignalOnThisThread();
+
+// Writes all `count` bytes to the child's standard input. `waitedUs`, when
+// given, gets how long it waited for room, in microseconds: 0 as a rule.
+ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs,
+                     int64_t *waitedUs = nullptr);
 
 // Reads what the child's standard output holds, up to `size` bytes,
 // waiting at most `timeoutMs` for the first. On ChildIoTimedOut, `exited`
 // (when given) tells whether the child had already exited, its output held
-// open by a process it started.
+// open by a process it started. `waitedUs`, when given, gets how long it
+// waited, in microseconds: 0 when the bytes were there at once, so that
+// the clock is read only for a wait.
 ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
-                      bool *exited);
+                      bool *exited, int64_t *waitedUs = nullptr);
 
 // The same for its standard error; may run on another thread than the
 // calls above.

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -17,6 +18,9 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
+
+#include "console/sandbox.h"
 
 extern char **environ;
 
@@ -189,7 +193,7 @@ static bool isSimpleCommand(const char *command)
     return anyWord;
 }
 
-ChildProcess *startChildProcess(const char *command, int *error)
+ChildProcess *startChildProcess(const char *command, int *error, const SandboxLimits *sandbox)
 {
     // Close-on-exec, so that no other child inherits these pipes and holds
     // them open after this child has gone.
@@ -212,12 +216,42 @@ ChildProcess *startChildProcess(const char *command, int *error)
         close(output[1]);
         return nullptr;
     }
+    // A sandbox's own processes (bubblewrap's) keep their standard streams
+    // open while the program runs, so that a program closing its output
+    // would go unseen: the program's ends go to it as 3, 4 and 5 instead,
+    // which bubblewrap closes in its own processes, and its shell moves
+    // them to 0, 1 and 2. Copies above 9 first, so that no move overwrites
+    // another's source.
+    int passed[3] = {-1, -1, -1};
+    if (sandbox != nullptr) {
+        const int ends[3] = {input[0], output[1], errors[1]};
+        for (int i = 0; i < 3; ++i) {
+            passed[i] = fcntl(ends[i], F_DUPFD_CLOEXEC, 10);
+            if (passed[i] < 0) {
+                *error = errno;
+                for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0],
+                                     passed[1], passed[2]}) {
+                    if (fd >= 0)
+                        close(fd);
+                }
+                return nullptr;
+            }
+        }
+    }
     adoptDescendants();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    if (sandbox == nullptr) {
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+        for (int i = 0; i < 3; ++i)
+            posix_spawn_file_actions_adddup2(&actions, passed[i], 3 + i);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own: everything it starts can be killed with it, and
@@ -243,22 +277,37 @@ ChildProcess *startChildProcess(const char *command, int *error)
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]})
-            close(fd);
+        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0], passed[1],
+                             passed[2]}) {
+            if (fd >= 0)
+                close(fd);
+        }
         *error = EINTR;
         return nullptr;
     }
     char shell[] = "/bin/sh";
     char flag[] = "-c";
     std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
-    char *arguments[] = {shell, flag, &line[0], nullptr};
+    std::vector<std::string> words;
+    std::vector<char *> arguments = {shell, flag, &line[0]};
+    if (sandbox != nullptr) {
+        words = sandboxCommand("exec 0<&3 1>&4 2>&5 3<&- 4>&- 5>&-; " + line, *sandbox);
+        arguments.clear();
+        for (std::string &word : words)
+            arguments.push_back(&word[0]);
+    }
+    arguments.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, shell, &actions, &attributes, arguments, environ);
+    const int spawned = posix_spawn(&pid, arguments[0], &actions, &attributes, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
     close(output[1]);
     close(errors[1]);
+    for (const int fd : passed) {
+        if (fd >= 0)
+            close(fd);
+    }
     if (spawned != 0) {
         startsUnderway.fetch_sub(1);
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
@@ -279,6 +328,11 @@ ChildProcess *startChildProcess(const char *command, int *error)
     return child;
 }
 
+bool isShortOfResources(int error)
+{
+    return error == EAGAIN || error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 // Waits for `events` on `fd` until `deadline`; false when the time ran out.
 static bool waitForFd(int fd, short events, long long deadline)
 {
@@ -295,16 +349,37 @@ static bool waitForFd(int fd, short events, long long deadline)
     }
 }
 
-ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs)
+static thread_local bool pipeSignalHeld = false;
+
+void holdPipeSignalOnThisThread()
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pipeSignalHeld = pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr) == 0;
+}
+
+static int64_t nowUs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs, int64_t *waitedUs)
 {
     // A child that has closed its input would raise SIGPIPE, which would end
-    // this whole process: held blocked over the write, and taken back if
-    // the write raised it.
+    // this whole process: held blocked over the write (unless this thread
+    // holds it for good), and taken back if the write raised it.
     sigset_t pipeSignal, saved;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
-    const long long deadline = nowMs() + timeoutMs;
+    if (!pipeSignalHeld)
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+    // The clock is read only when the pipe is full: an attempt's lines
+    // nearly always go at once.
+    long long deadline = -1;
+    int64_t waitStart = 0;
     ChildIo result = ChildIoDone;
     size_t done = 0;
     while (done < count) {
@@ -316,6 +391,10 @@ ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int t
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno == EAGAIN) {
+            if (deadline < 0) {
+                deadline = nowMs() + timeoutMs;
+                waitStart = nowUs();
+            }
             if (!waitForFd(child->input, POLLOUT, deadline)) {
                 result = ChildIoTimedOut;
                 break;
@@ -325,12 +404,15 @@ ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int t
         result = written < 0 && errno == EPIPE ? ChildIoEnded : ChildIoFailed;
         break;
     }
-    if (result == ChildIoEnded && !sigismember(&saved, SIGPIPE)) {
+    if (result == ChildIoEnded && (pipeSignalHeld || !sigismember(&saved, SIGPIPE))) {
         const struct timespec noWait = {0, 0};
         while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
         }
     }
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (!pipeSignalHeld)
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (waitedUs != nullptr)
+        *waitedUs = deadline < 0 ? 0 : nowUs() - waitStart;
     return result;
 }
 
@@ -365,10 +447,27 @@ static ChildIo readFd(int fd, char *buffer, size_t size, size_t *count, long lon
     }
 }
 
-ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
-                      bool *exited)
+// What the child's output holds now, without a wait: ChildIoTimedOut when
+// it holds nothing.
+static ChildIo readAtOnce(ChildProcess *child, char *buffer, size_t size, size_t *count)
 {
-    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+        const ssize_t got = read(child->output, buffer, size);
+        if (got > 0) {
+            *count = static_cast<size_t>(got);
+            return ChildIoDone;
+        }
+        if (got == 0)
+            return ChildIoEnded;
+        if (errno != EINTR)
+            return errno == EAGAIN ? ChildIoTimedOut : ChildIoFailed;
+    }
+}
+
+// The wait of readFromChild, until `deadline`.
+static ChildIo readOrTimeOut(ChildProcess *child, char *buffer, size_t size, size_t *count, long long deadline,
+                             bool *exited)
+{
     // In slices, so that a child that exited while a process it started
     // holds the pipe is seen within a slice, not at the deadline.
     const int SLICE_MS = 50;
@@ -385,6 +484,36 @@ ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *co
         }
     }
 }
+
+ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
+                      bool *exited, int64_t *waitedUs)
+{
+    if (waitedUs != nullptr)
+        *waitedUs = 0;
+    // What is there already, without a look at the clock; and then once
+    // more after a yield: a program woken by our lines answers within its
+    // time slice as a rule, but where it shares this core it has not yet
+    // run when we look, and a yield lets it, where a wait with a deadline
+    // would cost a timer of the kernel's.
+    ChildIo result = readAtOnce(child, buffer, size, count);
+    if (result != ChildIoTimedOut)
+        return result;
+    if (timeoutMs <= 0) {
+        if (exited != nullptr)
+            *exited = hasExited(child);
+        return result;
+    }
+    const int64_t waitStart = nowUs();
+    const long long deadline = nowMs() + timeoutMs;
+    sched_yield();
+    result = readAtOnce(child, buffer, size, count);
+    if (result == ChildIoTimedOut)
+        result = readOrTimeOut(child, buffer, size, count, deadline, exited);
+    if (waitedUs != nullptr)
+        *waitedUs = nowUs() - waitStart;
+    return result;
+}
+
 
 ChildIo readChildErrors(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs)
 {

@@ -50,7 +50,13 @@ static bool makePipe(HANDLE *ours, HANDLE *theirs, bool theyRead)
     return true;
 }
 
-ChildProcess *startChildProcess(const char *command, int *error)
+bool isShortOfResources(int error)
+{
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES ||
+           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_QUOTA;
+}
+
+ChildProcess *startChildProcess(const char *command, int *error, const SandboxLimits *)
 {
     std::lock_guard<std::mutex> held(starting);
     HANDLE input = nullptr, output = nullptr, errors = nullptr;
@@ -111,9 +117,15 @@ ChildProcess *startChildProcess(const char *command, int *error)
     return child;
 }
 
-ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs)
+void holdPipeSignalOnThisThread()
+{
+}
+
+ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs, int64_t *waitedUs)
 {
     (void)timeoutMs;  // see PIPE_BUFFER
+    if (waitedUs != nullptr)
+        *waitedUs = 0;
     size_t done = 0;
     while (done < count) {
         DWORD written = 0;
@@ -162,9 +174,13 @@ static ChildIo readPipe(HANDLE pipe, char *buffer, size_t size, size_t *count, i
 }
 
 ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs,
-                      bool *exited)
+                      bool *exited, int64_t *waitedUs)
 {
-    return readPipe(child->output, buffer, size, count, timeoutMs, child, exited);
+    const ULONGLONG start = GetTickCount64();
+    const ChildIo result = readPipe(child->output, buffer, size, count, timeoutMs, child, exited);
+    if (waitedUs != nullptr)
+        *waitedUs = static_cast<int64_t>(GetTickCount64() - start) * 1000;
+    return result;
 }
 
 ChildIo readChildErrors(ChildProcess *child, char *buffer, size_t size, size_t *count, int timeoutMs)

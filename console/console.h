@@ -28,6 +28,17 @@ uint32_t clockSeconds();
 // Seeds the pseudo-random generator.
 void seedGenerator(uint32_t seed);
 
+struct SipKey;
+
+// Seeds it with the top 32 bits of SipHash-2-4 keyed by a match's secret
+// (match/match_secret.h) over `step`, eight bytes little-endian, and draws
+// nothing. A match with a strategy program seeds it so at its start (step
+// 0) and at every attempt (step n for attempt n): what a program sees of
+// one attempt's draws tells nothing of the next's, which nobody without
+// the secret can tell from chance. janken's own matches, and those of
+// built-in strategies alone, never call it.
+void seedGeneratorFromSecret(const SipKey *secret, uint64_t step);
+
 // The generator's next value, 0 to 32767.
 int32_t nextRandomValue();
 

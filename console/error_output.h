@@ -9,4 +9,9 @@
 // terminal, a closed reader). On Windows it may wait.
 bool writeErrorsAtOnce(const char *bytes, size_t count);
 
+// Writes `count` bytes to standard error, waiting at most `timeoutMs` in all
+// for it to take them: false, and the rest not written, when it did not (a
+// pipe that nobody reads). On Windows it may wait.
+bool writeErrorsWithin(const char *bytes, size_t count, int timeoutMs);
+
 #endif

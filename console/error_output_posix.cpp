@@ -31,13 +31,47 @@ static void openErrors()
     pollFirst = true;
 }
 
+bool writeErrorsWithin(const char *bytes, size_t count, int timeoutMs)
+{
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const auto elapsedMs = [&] {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    };
+    // In pieces that a pipe that says it has room takes whole.
+    const size_t PIECE = 4096;
+    for (size_t done = 0; done < count;) {
+        const size_t piece = count - done < PIECE ? count - done : PIECE;
+        if (writeErrorsAtOnce(bytes + done, piece)) {
+            done += piece;
+            continue;
+        }
+        // Only a full pipe is worth the wait.
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        const long long left = timeoutMs - elapsedMs();
+        if (left <= 0)
+            return false;
+        struct pollfd watched = {errorsFd, POLLOUT, 0};
+        if (poll(&watched, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+            return false;
+        if ((watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool writeErrorsAtOnce(const char *bytes, size_t count)
 {
     std::call_once(opening, openErrors);
     if (pollFirst) {
         struct pollfd watched = {errorsFd, POLLOUT, 0};
-        if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLOUT) == 0)
+        if (poll(&watched, 1, 0) <= 0 || (watched.revents & POLLOUT) == 0) {
+            errno = EAGAIN;
             return false;
+        }
     }
     // A reader that has gone would raise SIGPIPE and end the run: held
     // blocked over the write, and taken back if the write raised it.

@@ -9,3 +9,8 @@ bool writeErrorsAtOnce(const char *bytes, size_t count)
     const bool written = fwrite(bytes, 1, count, stderr) == count;
     return fflush(stderr) == 0 && written;
 }
+
+bool writeErrorsWithin(const char *bytes, size_t count, int)
+{
+    return writeErrorsAtOnce(bytes, count);
+}

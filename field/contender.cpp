@@ -151,6 +151,27 @@ std::string Contender::command() const
     return program ? program->command() : std::string();
 }
 
+std::string Contender::secretName() const
+{
+    return kind == StrategyRecorded ? std::string() : name;
+}
+
+MatchKeys keyedMatch(const SipKey *runKey, uint32_t second, const Contender *enemy, const Contender *player)
+{
+    const Contender *sides[2] = {enemy, player};
+    uint64_t identity[2], drawIdentity[2];
+    const uint64_t nameless = sideIdentity(runKey, "", 0);
+    for (int side = 0; side < 2; ++side) {
+        const Contender *contender = sides[side];
+        const std::string name = contender != nullptr ? contender->secretName() : std::string();
+        identity[side] = sideIdentity(runKey, name.data(), name.size());
+        const bool draws = contender != nullptr && contender->kind != StrategyExternal &&
+                           contender->kind != StrategyRecorded;
+        drawIdentity[side] = draws ? identity[side] : nameless;
+    }
+    return matchKeys(runKey, second, identity, drawIdentity);
+}
+
 std::string Contender::label() const
 {
     return numberedLabel(*this, shownName());

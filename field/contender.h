@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "match/match_secret.h"
 #include "player/strategy.h"
 #include "protocol/strategy_program.h"
 
@@ -25,7 +26,14 @@ struct Contender {
     std::string command() const;
     // The shown name with the enemy type's number in front, "3 balanced".
     std::string label() const;
+    // The name a keyed match tells this side by (match/match_secret.h): its
+    // name, or "" for a recorded file, whose hands are fixed beforehand.
+    std::string secretName() const;
 };
+
+// The keys of a match at `second` in which a program plays, from the run's
+// key; a null side is one of fixed hands that has no name (a person).
+MatchKeys keyedMatch(const SipKey *runKey, uint32_t second, const Contender *enemy, const Contender *player);
 
 // The shown names of one side's contenders, told apart: a name that an
 // earlier one already goes by gets "#2", "#3" after it.

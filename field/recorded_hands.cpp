@@ -4,10 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "command_line/named_file.h"
 
 static bool handOfLetter(int letter, Hand *hand)
 {
@@ -29,35 +26,10 @@ static bool handOfLetter(int letter, Hand *hand)
     }
 }
 
-// Opens `path`, saying after a second what it waits for if the open has
-// not returned by then.
-static FILE *openTelling(const std::string &where, const char *path)
-{
-    std::mutex lock;
-    std::condition_variable opened;
-    bool done = false;
-    std::thread teller([&] {
-        std::unique_lock<std::mutex> held(lock);
-        if (!opened.wait_for(held, std::chrono::seconds(1), [&] { return done; }))
-            fprintf(stderr, "%s: waiting for it to open: a pipe opens once something writes to it\n",
-                    where.c_str());
-    });
-    FILE *file = fopen(path, "rb");
-    const int openError = errno;
-    {
-        std::lock_guard<std::mutex> held(lock);
-        done = true;
-    }
-    opened.notify_all();
-    teller.join();
-    errno = openError;
-    return file;
-}
-
 bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *error)
 {
     const std::string where = std::string("recorded:") + path;
-    FILE *file = openTelling(where, path);
+    FILE *file = openNamedFile(where, path);
     if (file == nullptr) {
         *error = where + ": cannot read: " + strerror(errno);
         return false;

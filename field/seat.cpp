@@ -36,3 +36,8 @@ bool Seat::failedAtStart() const
 {
     return program_ && program_->failedAtStart();
 }
+
+bool Seat::shortOfResources() const
+{
+    return program_ && program_->shortOfResources();
+}

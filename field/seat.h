@@ -28,6 +28,8 @@ public:
     // Whether that was before the match began: the program could not be
     // started or answered the handshake wrongly.
     bool failedAtStart() const;
+    // Whether that was because the bench had no room to start it.
+    bool shortOfResources() const;
     // After a match played out: false when a program wrote what nothing
     // asked for, which fails the match.
     bool endMatch();

@@ -32,7 +32,7 @@ namespace {
 // of most u follows from their top bits alone, looked up in `byTop`; only
 // the few slices that hold a threshold are counted out.
 struct PoissonThresholds {
-    static const int COUNT = 14;
+    static const int COUNT = MAX_POISSON_WEIGHT + 1;
     static const int TOP_BITS = 10;
     static const uint8_t SPLIT = 0xff;
     uint64_t at[COUNT];

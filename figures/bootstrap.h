@@ -17,7 +17,8 @@
 uint64_t bootstrapSeed(uint32_t runSeed);
 
 // w(b, i): Poisson(1) by the inverse of its distribution on 32 bits of the
-// hash.
+// hash, at most MAX_POISSON_WEIGHT (beyond it the chance is below 2^-32).
+const int MAX_POISSON_WEIGHT = 13;
 int poissonWeight(uint64_t seed, int64_t resample, int64_t match);
 
 // For a ratio of two sums over the matches (a score over a total): each

@@ -99,7 +99,9 @@ int main(int argc, char **argv)
     if (!end.started) {
         closeShiftJisToUtf8(output.converter);
         fprintf(stderr, "janken-utf8: cannot run '%s': %s\n", program.c_str(), strerror(end.startError));
-        return 127;
+        // As a shell says it: 127 for a program not found, 126 for one
+        // found that could not be run.
+        return end.startError == ENOENT || end.startError == ENOTDIR ? 127 : 126;
     }
     if (output.writeError == 0) {
         output.utf8.clear();

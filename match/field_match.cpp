@@ -3,11 +3,13 @@
 #include "console/console.h"
 #include "enemy/shuffled.h"
 #include "match/driver.h"
+#include "match/match_secret.h"
 #include "match/referee_game.h"
 
 // The start of the match (round 0) and of each round, for each external
 // side: a new match also gives the side its seed.
-static bool tellExternalSides(const FieldMatch *match, uint32_t second, const MatchForm *form, int32_t round)
+static bool tellExternalSides(const FieldMatch *match, uint32_t second, const MatchKeys *keys,
+                              const MatchForm *form, int32_t round)
 {
     const Strategy *sides[] = {&match->enemy, &match->player};
     for (int side = 0; side < 2; ++side) {
@@ -15,7 +17,8 @@ static bool tellExternalSides(const FieldMatch *match, uint32_t second, const Ma
         if (external == nullptr)
             continue;
         if (round == 0 &&
-            !external->startMatch(external->context, externalSeed(second, side), form))
+            !external->startMatch(external->context,
+                                  keys != nullptr ? keys->seeds[side] : externalSeed(second, side), form))
             return false;
         if (!external->startRound(external->context, round + 1))
             return false;
@@ -28,11 +31,14 @@ static bool tellExternalSides(const FieldMatch *match, uint32_t second, const Ma
 __attribute__((flatten))
 #endif
 int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, const MatchForm *form,
-                       RoundResult *results)
+                       RoundResult *results, const MatchKeys *keys)
 {
     const int32_t rounds = form->rounds;
     const int32_t gamesPerRound = form->gamesPerRound;
-    seedGenerator(second);
+    if (keys != nullptr)
+        seedGeneratorFromSecret(&keys->secret, 0);
+    else
+        seedGenerator(second);
     // A fresh process starts with the deck in its first order, not in the
     // order the previous match left.
     resetHandDeck();
@@ -43,13 +49,14 @@ int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *p
     match.player = *player;
     match.hasExternal = enemy->kind == StrategyExternal || player->kind == StrategyExternal;
     match.forfeited = false;
+    match.secret = keys != nullptr ? &keys->secret : nullptr;
     match.drawCap = form->drawCap;
     match.fixedThrows = hasFixedThrows(form);
     clearTallies(&match.record);
     clearMatchHistory(&match.history);
     startStrategyMatch(&match.enemy, &match.enemyState, gamesPerRound);
     startStrategyMatch(&match.player, &match.playerState, gamesPerRound);
-    if (match.hasExternal && !tellExternalSides(&match, second, form, 0))
+    if (match.hasExternal && !tellExternalSides(&match, second, keys, form, 0))
         return 1;
     for (int32_t round = 0; round < rounds; ++round) {
         match.undecidedGames = 0;
@@ -57,7 +64,7 @@ int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *p
         startStrategyRound(&match.enemy, &match.enemyState, &history->enemy, &history->player, history->attempts);
         startStrategyRound(&match.player, &match.playerState, &history->player, &history->enemy,
                            history->attempts);
-        if (match.hasExternal && round > 0 && !tellExternalSides(&match, second, form, round))
+        if (match.hasExternal && round > 0 && !tellExternalSides(&match, second, keys, form, round))
             return match.history.attempts + 1;
         refereeGames(&match.record, &match, gamesPerRound);
         if (match.forfeited)

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "match/field_state.h"
+#include "match/match_secret.h"
 
 // How one round of a field match ended.
 struct RoundResult {
@@ -23,9 +24,13 @@ struct RoundResult {
 // this is the match janken plays when started at that second, to the last
 // generator value.
 //
+// With `keys` (a match with a strategy program: match/match_secret.h), the
+// generator and the programs' seeds follow from them instead of the second;
+// without, an external side's seed is externalSeed's.
+//
 // Returns 0, or, when an external side failed, the attempt of the match
 // (from 1) at which it did; the match ends there, its results incomplete.
 int32_t playFieldMatch(uint32_t second, const Strategy *enemy, const Strategy *player, const MatchForm *form,
-                       RoundResult *results);
+                       RoundResult *results, const MatchKeys *keys = nullptr);
 
 #endif

@@ -9,6 +9,8 @@
 
 // What the referee keeps of a field match while it plays it.
 
+struct SipKey;
+
 // A match between any enemy and any player of the field.
 struct FieldMatch {
     // The round's tallies, as the enemy types read them; its enemyType is
@@ -25,6 +27,9 @@ struct FieldMatch {
     bool fixedThrows;  // a round is its throws, drawn ones included, not its decided games
     bool hasExternal;  // either side is StrategyExternal
     bool forfeited;  // an external side failed, and the match ended there
+    // A match with a strategy program: what its generator is seeded from
+    // at every attempt (console/console.h); else nullptr.
+    const SipKey *secret;
 };
 
 inline bool isEnemyType(int32_t kind)

@@ -61,6 +61,10 @@ static ALWAYS_INLINE void refereeGamesAgainst(MatchRecord *match, FieldMatch *fi
         Hand enemy;
         if (field != nullptr) {
             MatchHistory *history = &field->history;
+            // Where a program plays, every attempt draws from a generator
+            // seeded afresh from the match's secret.
+            if (external && field->secret != nullptr)
+                seedGeneratorFromSecret(field->secret, static_cast<uint64_t>(history->attempts) + 1);
             player = strategyHand(&field->player, &field->playerState, &history->player, &history->enemy,
                                   history->attempts);
             if (external && player == NoHand) {

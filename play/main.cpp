@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 #include "console/console.h"
 #include "console/interrupt.h"
 #include "console/key_reader.h"
+#include "console/random_key.h"
+#include "console/sandbox.h"
 #include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
 #include "field/seat.h"
 #include "match/field_match.h"
+#include "match/match_secret.h"
 #include "play/options.h"
 #include "play/person.h"
 #include "play/screen.h"
@@ -168,8 +172,27 @@ static int run(int argc, char **argv)
         return 0;
     }
     const Contender &enemy = options.enemy[0];
+    ProgramLimits limits;
+    limits.sandboxed = options.sandbox && enemy.kind == StrategyExternal;
+    std::string unsandboxed;
+    if (limits.sandboxed && !prepareSandbox(limits.sandbox, &unsandboxed)) {
+        stopKeys();
+        screen.endLine();
+        fprintf(stderr, "janken-play: --sandbox: %s\n", unsandboxed.c_str());
+        return 2;
+    }
+    // An enemy program plays a match that draws from a key, which no
+    // program can foretell; any other enemy, janken's generator.
+    SipKey key = options.key;
+    const bool keyed = enemy.kind == StrategyExternal;
+    if (keyed && !options.keyGiven && !randomKey(&key)) {
+        stopKeys();
+        screen.endLine();
+        fputs("janken-play: no random key to be had for the enemy program's match: give one with --key\n", stderr);
+        return 1;
+    }
     const SessionCommands commands = {options.secondGiven ? options.second : clockSeconds(), enemyWord(enemy),
-                                      options.form};
+                                      options.form, keyed ? runKeyText(&key) : std::string()};
     std::unique_ptr<SessionRecord> record;
     if (!options.recordPath.empty()) {
         record.reset(SessionRecord::open(options.recordPath, commands, enemy.label()));
@@ -190,12 +213,16 @@ static int run(int argc, char **argv)
     screen.print("Enemy %s, clock second %lu, %s.\nThis match again:\n", enemy.label().c_str(),
                  static_cast<unsigned long>(commands.second), commands.matchWords().c_str());
     screen.command(commands.playAgain());
-    Seat seat(&enemy, ProgramLimits{});
+    Seat seat(&enemy, limits);
     const Strategy enemyStrategy = seat.strategy();
     Person person(&screen, record.get(), &enemyStrategy, options.explain, atTerminal);
     const Strategy player = {StrategyExternal, nullptr, 0, person.side()};
     std::vector<RoundResult> rounds(static_cast<size_t>(options.form.rounds));
-    const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &options.form, rounds.data());
+    // As janken-stats --replay plays it against the record: the person, like
+    // a recorded file, is a side that draws nothing.
+    const MatchKeys keys = keyedMatch(&key, commands.second, &enemy, nullptr);
+    const int32_t failedAt = playFieldMatch(commands.second, &enemyStrategy, &player, &options.form, rounds.data(),
+                                            keyed ? &keys : nullptr);
     // The person's own ending (q, the input's end) is not the program's fault.
     const std::string enemyFailure = failedAt != 0 ? seat.failure() : std::string();
     const bool enemyFailedAtStart = !enemyFailure.empty() && seat.failedAtStart();
@@ -232,7 +259,7 @@ static int run(int argc, char **argv)
         if (failed) {
             screen.endLine();
             fprintf(stderr, "janken-play: --record: %s could not be written: %s\n", options.recordPath.c_str(),
-                    strerror(errno));
+                    record->error() != 0 ? strerror(record->error()) : "write error");
         } else {
             screen.print("Your hands are in %s. How every enemy would have done against them:\n",
                          options.recordPath.c_str());

@@ -4,6 +4,7 @@
 
 #include "command_line/count.h"
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 #include "match/match_record.h"
 #include "match/match_seconds.h"
 
@@ -35,6 +36,11 @@ const char PLAY_USAGE[] =
     "                     the command that replays them, with FILE's absolute\n"
     "                     path, and its last line where the session ended\n"
     "      --explain      after each attempt, why the enemy played its hand\n"
+    "      --sandbox      run an enemy that is a strategy program in a sandbox, as\n"
+    "                     janken-stats --sandbox does, with its default limits\n"
+    "      --key=HEX      the key, 32 hexadecimal digits, that the match of an\n"
+    "                     enemy program draws from beside its second (default:\n"
+    "                     random, which the commands to play it again name)\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -46,8 +52,9 @@ const char PLAY_USAGE[] =
     "not a terminal); a command to paste is broken only between its words.\n"
     "\n"
     "Exit status: 0 when the session ended, 1 when the record could not be\n"
-    "written (or the screen), 2 for a bad command line, 3 when the enemy's\n"
-    "strategy program failed (the session ends there, with its summary).\n"
+    "written (or the screen), 2 for a bad command line or a sandbox that\n"
+    "cannot be made here, 3 when the enemy's strategy program failed (the\n"
+    "session ends there, with its summary).\n"
     "Ctrl+C, SIGTERM or a hang-up end the session at once, with no summary:\n"
     "the record keeps every hand played and says where the session ended, and\n"
     "the program ends killed by the signal (a POSIX shell reports 130 after\n"
@@ -81,7 +88,16 @@ static bool parseEnemy(const char *name, std::vector<Contender> *enemy, std::str
     return false;
 }
 
-enum LongOnly { OptionRounds = 256, OptionGames, OptionRecord, OptionExplain, OptionForm, OptionDrawCap };
+enum LongOnly {
+    OptionRounds = 256,
+    OptionGames,
+    OptionRecord,
+    OptionExplain,
+    OptionForm,
+    OptionDrawCap,
+    OptionSandbox,
+    OptionKey,
+};
 
 static const struct option LONG_OPTIONS[] = {
     {"enemy", required_argument, nullptr, 'e'},
@@ -93,6 +109,8 @@ static const struct option LONG_OPTIONS[] = {
     {"draw-cap", required_argument, nullptr, OptionDrawCap},
     {"record", required_argument, nullptr, OptionRecord},
     {"explain", no_argument, nullptr, OptionExplain},
+    {"sandbox", no_argument, nullptr, OptionSandbox},
+    {"key", required_argument, nullptr, OptionKey},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -172,6 +190,16 @@ PlayParse parsePlayOptions(int argc, char **argv, PlayOptions *options, std::str
             break;
         case OptionExplain:
             options->explain = true;
+            break;
+        case OptionSandbox:
+            options->sandbox = true;
+            break;
+        case OptionKey:
+            if (!parseRunKey(optarg, &options->key)) {
+                *error = "--key: '" + std::string(optarg) + "' is not a key of 32 hexadecimal digits";
+                return PlayError;
+            }
+            options->keyGiven = true;
             break;
         case 'h':
             return PlayHelp;

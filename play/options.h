@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "field/contender.h"
+#include "hash/siphash.h"
 #include "match/match_form.h"
 
 struct PlayOptions {
@@ -19,6 +20,11 @@ struct PlayOptions {
     MatchForm form;
     std::string recordPath;
     bool explain;
+    bool sandbox;  // an enemy program in a sandbox of its own
+    // What an enemy program's match draws from, when given
+    // (match/match_secret.h); else a random key.
+    bool keyGiven;
+    SipKey key;
 };
 
 enum PlayParse { PlayRun, PlayHelp, PlayVersion, PlayError };

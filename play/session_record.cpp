@@ -1,5 +1,6 @@
 #include "play/session_record.h"
 
+#include <errno.h>
 #include <time.h>
 
 #include <filesystem>
@@ -33,21 +34,24 @@ std::string SessionCommands::formOptions() const
 
 std::string SessionCommands::playAgain() const
 {
-    return "janken-play --replay " + std::to_string(second) + " --enemy " + enemyWord + formOptions();
+    return "janken-play --replay " + std::to_string(second) + " --enemy " + enemyWord + formOptions() +
+           (key.empty() ? "" : " --key " + key);
 }
 
 std::string SessionCommands::judgeHands(const std::string &record) const
 {
+    // Built-in enemies against recorded hands: janken's own draws, no key.
     return "janken-stats --enemy all --player " + record + formOptions();
 }
 
 std::string SessionCommands::replay(int32_t replayed, const std::string &record) const
 {
     const std::string head = "janken-stats --replay " + std::to_string(second) + " --enemy " + enemyWord;
+    const std::string keyWords = key.empty() ? "" : " --key " + key;
     if (hasFixedThrows(&form))
-        return head + matchFormOptions(&form) + " --player " + record;
+        return head + matchFormOptions(&form) + " --player " + record + keyWords;
     return head + " --rounds " + std::to_string(replayed) + " --games " + std::to_string(form.gamesPerRound) +
-           matchFormOptions(&form) + " --player " + record;
+           matchFormOptions(&form) + " --player " + record + keyWords;
 }
 
 std::string SessionCommands::matchWords() const
@@ -87,7 +91,7 @@ SessionRecord *SessionRecord::open(const std::string &path, const SessionCommand
             "# play the same match again: %s\n",
             enemy.c_str(), static_cast<unsigned long>(commands.second), commands.matchWords().c_str(), date,
             commands.replay(commands.form.rounds, record->recordWord_).c_str(), commands.playAgain().c_str());
-    record->failed_ = fflush(file) != 0;
+    record->noteFailure(fflush(file) != 0);
     record->standing(0, 0);
     return record;
 }
@@ -105,7 +109,15 @@ void SessionRecord::addHand(Hand hand)
     if (failed_)
         return;
     fprintf(file_, "%c\n", "rsp"[hand]);
-    failed_ = fflush(file_) != 0;
+    noteFailure(fflush(file_) != 0);
+}
+
+void SessionRecord::noteFailure(bool failed)
+{
+    if (failed && !failed_) {
+        failed_ = true;
+        error_ = errno;
+    }
 }
 
 std::string SessionRecord::endLine(const char *how) const
@@ -141,9 +153,9 @@ bool SessionRecord::finish(Ending ending)
                                                                                     : "when the enemy failed")
                       .c_str(),
                   file_);
+        noteFailure(fflush(file_) != 0);
     }
-    const bool closed = fclose(file_) == 0;
+    noteFailure(fclose(file_) != 0);
     file_ = nullptr;
-    failed_ = failed_ || !closed;
     return !failed_;
 }

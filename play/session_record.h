@@ -16,6 +16,7 @@ struct SessionCommands {
     uint32_t second;
     std::string enemyWord;  // --enemy's value, quoted
     MatchForm form;
+    std::string key;  // --key's value for an enemy program, "" for any other
 
     // janken-play at the same second and enemy.
     std::string playAgain() const;
@@ -58,16 +59,21 @@ public:
     // Writes the last line and closes the file; false if anything failed.
     bool finish(Ending ending);
     bool failed() const { return failed_; }
+    // Why the first write that failed did, as errno said then.
+    int error() const { return error_; }
 
 private:
     SessionRecord(FILE *file, const SessionCommands &commands, const std::string &word)
         : file_(file), commands_(commands), recordWord_(word) {}
     std::string endLine(const char *how) const;
+    // Keeps the first failure's errno, before anything else can change it.
+    void noteFailure(bool failed);
 
     FILE *file_;
     SessionCommands commands_;
     std::string recordWord_;  // with the absolute path
     bool failed_ = false;
+    int error_ = 0;
     int32_t fullRounds_ = 0;
     int32_t attemptsOfRound_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "console/error_output.h"
@@ -53,13 +54,20 @@ long long ErrorRelay::droppedLines()
     return dropped.load();
 }
 
-void ErrorRelay::start(ChildProcess *child, std::function<std::string()> prefix)
+bool ErrorRelay::start(ChildProcess *child, std::function<std::string()> prefix, std::string *error)
 {
     stop();
     child_ = child;
     prefix_ = std::move(prefix);
     stopping_ = false;
-    thread_ = std::thread(&ErrorRelay::relay, this);
+    try {
+        thread_ = std::thread(&ErrorRelay::relay, this);
+    } catch (const std::system_error &failure) {
+        child_ = nullptr;
+        *error = failure.code().message();
+        return false;
+    }
+    return true;
 }
 
 void ErrorRelay::stop()

@@ -23,8 +23,9 @@ public:
     static void finishAll();
 
     // `prefix` is asked for the name at each line: the program tells its
-    // name only after it has started.
-    void start(ChildProcess *child, std::function<std::string()> prefix);
+    // name only after it has started. False when no thread could be started
+    // for it; `error` then says why.
+    bool start(ChildProcess *child, std::function<std::string()> prefix, std::string *error);
     // Relays what is left once the program has been ended, then returns.
     void stop();
     ~ErrorRelay() { stop(); }

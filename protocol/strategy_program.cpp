@@ -24,13 +24,38 @@ std::string ProgramIdentity::givenUp() const
     return !started_ && failedStarts_ >= MAX_FAILED_STARTS ? lastStartFailure_ : std::string();
 }
 
+bool isProgramName(const std::string &name)
+{
+    if (name.empty() || name.size() > MAX_PROGRAM_LINE)
+        return false;
+    for (const char c : name) {
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+static std::string secondsText(int32_t ms)
+{
+    char text[32];
+    if (ms % 1000 == 0)
+        snprintf(text, sizeof text, "%d s", ms / 1000);
+    else
+        snprintf(text, sizeof text, "%d ms", ms);
+    return text;
+}
+
 static StrategyProgram *programOf(void *context)
 {
     return static_cast<StrategyProgram *>(context);
 }
 
 StrategyProgram::StrategyProgram(std::shared_ptr<ProgramIdentity> identity, const ProgramLimits &limits)
-    : identity_(std::move(identity)), limits_(limits)
+    : identity_(std::move(identity)), limits_(limits),
+      firstLate_("gave no answer within " + secondsText(limits.matchMs) + " and " + secondsText(limits.goMs) +
+                 " of the match line and its first go"),
+      goLate_("gave no answer within " + secondsText(limits.goMs) + " of go"),
+      budgetLate_("used up its " + secondsText(limits.budgetMs) + " for the goes of the match")
 {
     side_.context = this;
     side_.startMatch = [](void *context, uint32_t seed, const MatchForm *form) {
@@ -67,15 +92,6 @@ static std::string shown(const std::string &line)
     return "'" + text + (line.size() > MAX_SHOWN ? "...'" : "'");
 }
 
-static std::string secondsText(int32_t ms)
-{
-    char text[32];
-    if (ms % 1000 == 0)
-        snprintf(text, sizeof text, "%d s", ms / 1000);
-    else
-        snprintf(text, sizeof text, "%d ms", ms);
-    return text;
-}
 
 static std::string signalName(int number)
 {
@@ -104,6 +120,10 @@ static std::string signalName(int number)
     case SIGPIPE:
         return "SIGPIPE";
 #endif
+#ifdef SIGXCPU
+    case SIGXCPU:
+        return "SIGXCPU, its limit of CPU time reached";
+#endif
     default:
         return "signal " + std::to_string(number);
     }
@@ -125,6 +145,10 @@ std::string StrategyProgram::howItEnded()
         return "closed its output";
     if (ending.signalNumber != 0)
         return "was killed by " + signalName(ending.signalNumber);
+    // bubblewrap, which the bench sees end, says that the program in the
+    // sandbox was killed by signal N with the status 128 + N.
+    if (limits_.sandboxed && ending.exitStatus > 128 && ending.exitStatus <= 128 + 64)
+        return "was killed by " + signalName(ending.exitStatus - 128);
     std::string text = "exited with status " + std::to_string(ending.exitStatus);
     // A shell that ran the program reports its death by signal N so.
     if (ending.exitStatus > 128 && ending.exitStatus <= 128 + 64)
@@ -132,11 +156,11 @@ std::string StrategyProgram::howItEnded()
     return text;
 }
 
-bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
+bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor, int64_t *waitedUs)
 {
     if (outgoing_.empty())
         return true;
-    const ChildIo result = writeToChild(child_, outgoing_.data(), outgoing_.size(), timeoutMs);
+    const ChildIo result = writeToChild(child_, outgoing_.data(), outgoing_.size(), timeoutMs, waitedUs);
     outgoing_.clear();
     switch (result) {
     case ChildIoDone:
@@ -153,9 +177,11 @@ bool StrategyProgram::send(int32_t timeoutMs, const char *waitingFor)
     }
 }
 
-bool StrategyProgram::readLine(int32_t timeoutMs, const std::string &late, std::string *line)
+bool StrategyProgram::readLine(int32_t timeoutMs, const std::string &late, std::string *line, int64_t *waitedUs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The time left is what the reads have waited, which is nothing as a
+    // rule: the clock is read for waits only.
+    int64_t waited = 0;
     for (;;) {
         const size_t end = incoming_.find('\n');
         if (end != std::string::npos) {
@@ -170,14 +196,17 @@ bool StrategyProgram::readLine(int32_t timeoutMs, const std::string &late, std::
         }
         if (incoming_.size() > MAX_PROGRAM_LINE + 1)
             return fail("wrote a line longer than 1 KiB");
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int64_t left = timeoutMs - waited / 1000;
         bool exited = false;
         ChildIo result = ChildIoTimedOut;
         char buffer[4096];
         size_t count = 0;
-        if (left.count() > 0)
-            result = readFromChild(child_, buffer, sizeof buffer, &count, static_cast<int>(left.count()), &exited);
+        int64_t waitedNow = 0;
+        if (left > 0)
+            result = readFromChild(child_, buffer, sizeof buffer, &count, static_cast<int>(left), &exited, &waitedNow);
+        waited += waitedNow;
+        if (waitedUs != nullptr)
+            *waitedUs = waited;
         switch (result) {
         case ChildIoDone:
             incoming_.append(buffer, count);
@@ -217,7 +246,7 @@ bool StrategyProgram::launch()
     if (started) {
         identity.started_ = true;
         failedAtStart_ = false;
-    } else if (!identity.started_) {
+    } else if (!identity.started_ && !shortOfResources_) {
         identity.failedStarts_ += 1;
         identity.lastStartFailure_ = failure_;
     }
@@ -227,11 +256,17 @@ bool StrategyProgram::launch()
 bool StrategyProgram::shakeHands()
 {
     int error = 0;
-    child_ = startChildProcess(identity_->command().c_str(), &error);
-    if (child_ == nullptr)
+    child_ = startChildProcess(identity_->command().c_str(), &error, limits_.sandboxed ? &limits_.sandbox : nullptr);
+    if (child_ == nullptr) {
+        shortOfResources_ = isShortOfResources(error);
         return fail(std::string("could not be started: ") + strerror(error));
+    }
     std::shared_ptr<ProgramIdentity> identity = identity_;
-    errors_.start(child_, [identity] { return identity->name(); });
+    std::string relayError;
+    if (!errors_.start(child_, [identity] { return identity->name(); }, &relayError)) {
+        shortOfResources_ = true;
+        return fail("could not be started: no thread for its standard error: " + relayError);
+    }
     // The versions the bench speaks, oldest first: a program of version 1
     // reads its own number where it looks for it.
     outgoing_ = "janken " + std::to_string(OLDEST_PROTOCOL) + " " + std::to_string(NEWEST_PROTOCOL) + "\n";
@@ -261,10 +296,8 @@ bool StrategyProgram::shakeHands()
         return fail("gave no name in its handshake");
     if (words[2].find(' ') != std::string::npos)
         return fail("gave a name with a space in its handshake, " + shown(words[2]) + ": a name has no spaces");
-    for (const char c : words[2]) {
-        if (c <= 0x20 || c >= 0x7F)
-            return fail("gave a name that is not printable ASCII: " + shown(words[2]));
-    }
+    if (!isProgramName(words[2]))
+        return fail("gave a name that is not printable ASCII: " + shown(words[2]));
     identity_->setName(words[2]);
     return true;
 }
@@ -297,6 +330,7 @@ bool StrategyProgram::startMatch(uint32_t seed, const MatchForm *form)
 {
     failure_.clear();
     failedAtStart_ = false;
+    shortOfResources_ = false;
     firstGo_ = true;
     spentUs_ = 0;
     if (child_ == nullptr && !launch())
@@ -352,32 +386,36 @@ Hand StrategyProgram::chooseHand()
 {
     // The limit covers the whole exchange: our lines written, its answer
     // read. The first go of a match carries the match line, and its time;
-    // every go is within what is left of the match's budget.
-    const auto start = std::chrono::steady_clock::now();
-    if (!quietSinceAnswer())
+    // every go is within what is left of the match's budget, which counts
+    // the time spent waiting for it to take our lines and to answer.
+    // What it wrote unasked and was read with an answer. What comes later is
+    // found when the next line is read: with an answer, as the answer to
+    // the next go (which leaves its own answer over), or at the match's end;
+    // a look of its own at each attempt would cost a system call or two.
+    if (!incoming_.empty()) {
+        quietSinceAnswer();  // fails, naming what it wrote
         return NoHand;
+    }
     const bool first = firstGo_;
     firstGo_ = false;
     int64_t limit = limits_.goMs + (first ? limits_.matchMs : 0);
-    std::string late = first ? "gave no answer within " + secondsText(limits_.matchMs) + " and " +
-                                   secondsText(limits_.goMs) + " of the match line and its first go"
-                             : "gave no answer within " + secondsText(limits_.goMs) + " of go";
+    const std::string *late = first ? &firstLate_ : &goLate_;
     const int64_t budgetLeft = limits_.budgetMs - spentUs_ / 1000;
     if (budgetLeft < limit) {
         limit = budgetLeft > 0 ? budgetLeft : 0;
-        late = "used up its " + secondsText(limits_.budgetMs) + " for the goes of the match";
+        late = &budgetLate_;
     }
     outgoing_ += "go\n";
-    if (!send(static_cast<int32_t>(limit > 0 ? limit : 1), "go"))
+    int64_t writingUs = 0;
+    if (!send(static_cast<int32_t>(limit > 0 ? limit : 1), "go", &writingUs))
         return NoHand;
-    const auto spent =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const int64_t writingMs = writingUs / 1000;
     std::string line;
-    const int32_t left = spent < limit ? static_cast<int32_t>(limit - spent) : 0;
-    const bool answered = readLine(left, late, &line);
-    spentUs_ +=
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    if (!answered || !quietSinceAnswer())
+    int64_t answeringUs = 0;
+    const bool answered =
+        readLine(static_cast<int32_t>(writingMs < limit ? limit - writingMs : 0), *late, &line, &answeringUs);
+    spentUs_ += writingUs + answeringUs;
+    if (!answered || (!incoming_.empty() && !quietSinceAnswer()))
         return NoHand;
     // The hand, and after a space a comment, which is ignored.
     const std::string word = line.substr(0, line.find(' '));
@@ -392,10 +430,7 @@ Hand StrategyProgram::chooseHand()
 
 bool StrategyProgram::showAttempt(Hand own, Hand other)
 {
-    outgoing_ += "result ";
-    outgoing_ += HAND_LETTERS[own];
-    outgoing_ += ' ';
-    outgoing_ += HAND_LETTERS[other];
-    outgoing_ += '\n';
+    const char line[] = {'r', 'e', 's', 'u', 'l', 't', ' ', HAND_LETTERS[own], ' ', HAND_LETTERS[other], '\n'};
+    outgoing_.append(line, sizeof line);
     return true;
 }

@@ -8,16 +8,21 @@
 #include <string>
 
 #include "console/child_process.h"
+#include "console/sandbox.h"
 #include "player/external.h"
 #include "protocol/error_relay.h"
 
-// How long a program may take, in milliseconds.
+// How long a program may take, in milliseconds, and where it runs.
 struct ProgramLimits {
     int32_t handshakeMs = 5000;  // to answer the handshake
     int32_t matchMs = 5000;  // to take in a `match` line, on top of its first `go`'s time
     int32_t goMs = 1000;  // to answer each `go`
     int32_t budgetMs = 60000;  // for all the `go`s of one match
     int32_t quitMs = 1000;  // to exit after `quit`, before it is killed
+    // Whether every copy runs in a sandbox of its own, with these limits
+    // (console/sandbox.h, prepared before the first start).
+    bool sandboxed = false;
+    SandboxLimits sandbox = {1024, 64, 3600};
 };
 
 // A program that never started (it could not be run, or never answered
@@ -66,6 +71,10 @@ public:
     // Whether it failed before the match began: it could not be started or
     // answered the handshake wrongly.
     bool failedAtStart() const { return failedAtStart_; }
+    // Whether it could not be started for want of what the system lets this
+    // process have (open files, processes, threads): the bench's shortage,
+    // not the program's fault, and not counted against it.
+    bool shortOfResources() const { return shortOfResources_; }
     // Ends the copy that failed, so that the next match starts a fresh one.
     void abandon();
     // Sends `quit` and gives the program its time to exit; true when it did.
@@ -85,9 +94,11 @@ private:
     bool launch();
     bool shakeHands();
     bool fail(const std::string &reason);
-    bool send(int32_t timeoutMs, const char *waitingFor);
-    // Waits at most `timeoutMs`; `late` is the reason when that is too long.
-    bool readLine(int32_t timeoutMs, const std::string &late, std::string *line);
+    // `waitedUs`, when given, gets how long its input was full.
+    bool send(int32_t timeoutMs, const char *waitingFor, int64_t *waitedUs = nullptr);
+    // Waits at most `timeoutMs` in all; `late` is the reason when that is
+    // too long. `waitedUs`, when given, gets how long it waited.
+    bool readLine(int32_t timeoutMs, const std::string &late, std::string *line, int64_t *waitedUs = nullptr);
     std::string howItEnded();
     // Fails when the program has written anything that was not asked for.
     bool quietSinceAnswer();
@@ -101,10 +112,15 @@ private:
     std::string incoming_;  // bytes read past the last whole line
     std::string failure_;
     bool failedAtStart_ = false;
+    bool shortOfResources_ = false;
     bool firstGo_ = false;  // of the match under way
     int version_ = 0;  // of the protocol, as its handshake chose
     bool fixedThrows_ = false;  // the match under way
     int64_t spentUs_ = 0;  // on the match's goes so far, in microseconds
+    // The reasons of a late answer, worked out once.
+    std::string firstLate_;
+    std::string goLate_;
+    std::string budgetLate_;
 };
 
 // The versions of the protocol spoken: a program answers the one it speaks.
@@ -113,5 +129,9 @@ const int NEWEST_PROTOCOL = 2;
 
 // The longest line a program may write, its line end not counted.
 const size_t MAX_PROGRAM_LINE = 1024;
+
+// Whether a program may give `name` in its handshake: printable ASCII
+// without spaces, not empty.
+bool isProgramName(const std::string &name);
 
 #endif

@@ -151,7 +151,7 @@ ComparisonResult playComparison(const ComparisonPlan &plan, const ComparisonList
             onPairs(result);
         }
     };
-    result.tallies = playRun(plan.run, onMatch, onProgress, &result.notices,
+    result.tallies = playRun(plan.run, onMatch, onProgress, &result.notices, &result.failure,
                              [&] { return result.state != SprtContinues; });
     // What is still waiting lost its other half to a forfeit or a stop.
     while (result.state == SprtContinues && gatherer.nextMatch < endMatchOf(plan.run)) {

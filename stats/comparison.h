@@ -50,6 +50,8 @@ struct ComparisonResult {
     std::vector<PathPoint> path;
     std::vector<PairingTally> tallies;  // the run's, the matches past a stop included
     std::vector<std::string> notices;
+    // Why the run stopped short for want of the system's room; "" if not.
+    std::string failure;
 };
 
 // Called now and then while the pairs come in, on the calling thread.

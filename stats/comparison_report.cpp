@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 #include "figures/sequential_estimate.h"
 #include "stats/data_rows.h"
 #include "stats/form_text.h"
@@ -185,6 +186,7 @@ static DataRow comparisonRow(const ComparisonPlan &plan, const ComparisonResult 
     const auto measured = [spread](double value) { return spread ? value : NAN; };
     DataRow row = {
         countField("seed", plan.run.seed),
+        textField("key", planHasPrograms(plan.run) ? runKeyText(&plan.run.key) : std::string()),
         textField("form", matchFormName(form)),
         textField("a", f.nameA),
         textField("a_command", plan.run.enemies[0].command()),

@@ -113,6 +113,11 @@ static void printRanking(FILE *out, bool color, size_t width, const RunPlan &pla
                          const std::vector<std::string> &rowLabels, const std::vector<std::string> &names)
 {
     const std::vector<EnemyStanding> standings = rankEnemies(plan, tallies, figures);
+    // A run without resamples (a shard's merge may be one) has no column
+    // of intervals to show.
+    bool anyResampled = false;
+    for (const EnemyStanding &standing : standings)
+        anyResampled = anyResampled || (standing.played && standing.resampled);
     const std::string meaning =
         plan.form.kind == FormDecisive
             ? "Ranked by the field mean: the enemy's share of all its games against the field, an undecided game "
@@ -120,19 +125,17 @@ static void printRanking(FILE *out, bool color, size_t width, const RunPlan &pla
               "decisive games only).\n"
             : "Ranked by the field mean: the enemy's share of all its " + shareWords(&plan.form) + ".\n";
     fputs(("\n" + wrappedParagraphs(meaning, width)).c_str(), out);
-    fprintf(out, "%5s  %-*s %6s  %s\n", "rank", NAME_WIDTH, "enemy", "mean", "95% interval");
-    bool anyResampled = false;
+    fprintf(out, "%5s  %-*s %6s%s\n", "rank", NAME_WIDTH, "enemy", "mean", anyResampled ? "  95% interval" : "");
     for (const EnemyStanding &standing : standings) {
         const std::string &name = rowLabels[standing.enemy];
         if (!standing.played) {
             fprintf(out, "%5s  %-*s %6s\n", "", NAME_WIDTH, name.c_str(), "--");
             continue;
         }
-        anyResampled = anyResampled || standing.resampled;
         char interval[48];
-        snprintf(interval, sizeof interval, "%.1f-%.1f%%", 100.0 * standing.interval.low,
+        snprintf(interval, sizeof interval, "  %.1f-%.1f%%", 100.0 * standing.interval.low,
                  100.0 * standing.interval.high);
-        fprintf(out, "%5s  %-*s %5.1f%%  %s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
+        fprintf(out, "%5s  %-*s %5.1f%%%s\n", rankRangeText(standing.ranks).c_str(), NAME_WIDTH, name.c_str(),
                 100.0 * standing.mean, standing.resampled ? interval : "");
         const std::string lowest = lowestCellText(plan, figures, standing, names);
         Verdict shade = VerdictEven;

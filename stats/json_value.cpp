@@ -1,5 +1,7 @@
 #include "stats/json_value.h"
 
+#include <algorithm>
+
 namespace {
 
 // Deep enough for a shard, shallow enough that no input can exhaust the stack.
@@ -9,6 +11,8 @@ struct Reader {
     const std::string &text;
     size_t at;
     std::string error;
+    JsonShape shape;
+    bool stopped = false;  // at shape.stopBefore
 
     bool fail(const char *what)
     {
@@ -167,9 +171,19 @@ struct Reader {
                 skipSpace();
                 if (at >= text.size() || text[at] != '"')
                     return fail("a member without a name");
+                const size_t nameAt = at;
                 std::string name;
                 if (!string(&name))
                     return false;
+                if (depth == 0 && shape.stopBefore != nullptr && name == shape.stopBefore) {
+                    stopped = true;
+                    return true;
+                }
+                if (shape.knownNames != nullptr && std::find(shape.knownNames->begin(), shape.knownNames->end(),
+                                                              name) == shape.knownNames->end()) {
+                    at = nameAt;
+                    return fail("an unknown member");
+                }
                 skipSpace();
                 if (at >= text.size() || text[at] != ':')
                     return fail("a member without a colon");
@@ -200,9 +214,21 @@ struct Reader {
                 return true;
             }
             for (;;) {
-                out->items.emplace_back();
-                if (!value(&out->items.back(), depth + 1))
+                JsonValue item;
+                if (!value(&item, depth + 1))
                     return false;
+                if (item.kind == JsonValue::Integer && out->items.empty()) {
+                    out->integers.push_back(item.integer);
+                } else {
+                    // Not whole numbers only: those so far become items.
+                    for (const int64_t integer : out->integers) {
+                        out->items.emplace_back();
+                        out->items.back().kind = JsonValue::Integer;
+                        out->items.back().integer = integer;
+                    }
+                    out->integers.clear();
+                    out->items.push_back(std::move(item));
+                }
                 skipSpace();
                 if (at < text.size() && text[at] == ',') {
                     ++at;
@@ -241,12 +267,18 @@ const JsonValue *JsonValue::member(const char *name) const
     return found == members.end() ? nullptr : &found->second;
 }
 
-bool parseJson(const std::string &text, JsonValue *value, std::string *error)
+bool parseJson(const std::string &text, JsonValue *value, std::string *error, const JsonShape &shape)
 {
-    Reader reader{text, 0, std::string()};
+    Reader reader{text, 0, std::string(), shape};
     *value = JsonValue{};
     if (!reader.value(value, 0)) {
         *error = reader.error;
+        return false;
+    }
+    if (shape.stopBefore != nullptr) {
+        if (reader.stopped)
+            return true;
+        *error = std::string("no member ") + shape.stopBefore;
         return false;
     }
     reader.skipSpace();

@@ -2,6 +2,7 @@
 // on janken's own engine and judges them, or replays one match.
 
 #include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,7 +10,11 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/error_output.h"
 #include "console/interrupt.h"
+#include "console/process_room.h"
+#include "console/random_key.h"
+#include "console/sandbox.h"
 #include "console/standard_streams.h"
 #include "console/stream_info.h"
 #include "console/utf8_output.h"
@@ -25,6 +30,32 @@
 #include "stats/run.h"
 #include "stats/shard.h"
 #include "stats/text_cells.h"
+#include "stats/worker_room.h"
+
+// A line of the bench's own for standard error, which never holds up its
+// exit: when standard error has not taken one within a few seconds (a pipe
+// that nobody reads, full of what the programs wrote), it and every later
+// one are dropped, as the programs' own lines are.
+static void tell(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+static void tell(const char *format, ...)
+{
+    static const int PATIENCE_MS = 5000;
+    static bool stalled = false;
+    char line[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length < 0 || stalled)
+        return;
+    const size_t size = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
+    stalled = !writeErrorsWithin(line, size, PATIENCE_MS);
+}
 
 // Flushes and closes an output and reports a failed write, which would
 // otherwise pass for a short result.
@@ -33,7 +64,7 @@ static bool finishFile(FILE *file, const char *name)
     const bool failed = fflush(file) != 0 || ferror(file);
     const int error = errno;
     if (failed) {
-        fprintf(stderr, "janken-stats: %s could not be written: %s\n", name,
+        tell("janken-stats: %s could not be written: %s\n", name,
                 error != 0 ? strerror(error) : "write error");
         return false;
     }
@@ -59,17 +90,26 @@ static bool useColor(ColorChoice choice, bool toTerminal)
 {
     if (choice != ColorAuto)
         return choice == ColorAlways;
+    // A terminal that calls itself dumb shows escape sequences as text.
     const char *noColor = getenv("NO_COLOR");
-    return toTerminal && (noColor == nullptr || *noColor == '\0');
+    const char *term = getenv("TERM");
+    return toTerminal && (noColor == nullptr || *noColor == '\0') && (term == nullptr || strcmp(term, "dumb") != 0);
 }
 
 // Once, at the end: what the strategy programs' relays had to drop.
+// A run that the system's limits stopped short.
+static void tellNoRoom(const std::string &failure)
+{
+    tell("janken-stats: the run stopped, the system's limits leaving it no room (ulimit -n, ulimit -u): "
+         "%s; give it fewer --jobs\n",
+         failure.c_str());
+}
+
 static void tellDroppedErrors()
 {
     const long long dropped = ErrorRelay::droppedLines();
     if (dropped > 0)
-        fprintf(stderr,
-                "janken-stats: %lld line%s that strategy programs wrote to standard error %s dropped: "
+        tell("janken-stats: %lld line%s that strategy programs wrote to standard error %s dropped: "
                 "standard error was not taking them\n",
                 dropped, dropped == 1 ? "" : "s", dropped == 1 ? "was" : "were");
 }
@@ -89,7 +129,7 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
             const std::string why = contenders[i].program ? contenders[i].program->givenUp() : std::string();
             givenUp[side].push_back(!why.empty());
             if (!why.empty())
-                fprintf(stderr, "janken-stats: %s did not start in %d tries and was given up for the run: %s\n",
+                tell("janken-stats: %s did not start in %d tries and was given up for the run: %s\n",
                         names.labels[i].c_str(), MAX_FAILED_STARTS, why.c_str());
         }
     }
@@ -102,14 +142,14 @@ static bool reportStops(const RunPlan &plan, const std::vector<PairingTally> &ta
         }
         if (!tally.stopped && tally.matches == 0 && tally.forfeits > 0 && anyToPlay) {
             stopped = true;
-            fprintf(stderr, "janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
+            tell("janken-stats: %s against %s: no match was played, every one forfeited; the last: %s\n",
                     enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
                     playerNames.labels[static_cast<size_t>(tally.player)].c_str(), tally.lastForfeit.c_str());
         }
         if (!tally.stopped)
             continue;
         stopped = true;
-        fprintf(stderr, "janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
+        tell("janken-stats: %s against %s stopped after %d forfeits in a row; the last: %s\n",
                 enemyNames.labels[static_cast<size_t>(tally.enemy)].c_str(),
                 playerNames.labels[static_cast<size_t>(tally.player)].c_str(), MAX_FORFEITS_IN_A_ROW,
                 tally.lastForfeit.c_str());
@@ -152,11 +192,10 @@ static void tellLockedPairings(const RunPlan &plan, const std::vector<PairingTal
     const std::string sooner = plan.form.drawCap == MAX_ATTEMPTS_PER_GAME
                                    ? std::string("--draw-cap N ends such games sooner")
                                    : "a --draw-cap below " + std::to_string(plan.form.drawCap) + " ends them sooner";
-    fprintf(stderr,
-            "janken-stats: %s locked in draws, games ending undecided after %d drawn attempts: %s%s; "
-            "%s, and --form throws:1000 plays a fixed number of throws, which cannot lock\n",
-            counted(static_cast<int64_t>(locked.size()), "pairing", "pairings").c_str(), plan.form.drawCap,
-            which.c_str(), more > 0 ? (" and " + std::to_string(more) + " more").c_str() : "", sooner.c_str());
+    tell("janken-stats: %s locked in draws, games ending undecided after %d drawn attempts: %s%s; "
+         "%s, and --form throws:1000 plays a fixed number of throws, which cannot lock\n",
+         counted(static_cast<int64_t>(locked.size()), "pairing", "pairings").c_str(), plan.form.drawCap,
+         which.c_str(), more > 0 ? (" and " + std::to_string(more) + " more").c_str() : "", sooner.c_str());
 }
 
 // The figures on standard output and the heat map, if asked for; 0, or 1
@@ -180,9 +219,9 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
         Ratings ratings;
         std::string why;
         if (!populationPlayers(plan).empty() && !populationOf(plan, tallies, &population, &why))
-            fprintf(stderr, "janken-stats: --per-strategy: no figures of the population: %s\n", why.c_str());
+            tell("janken-stats: --per-strategy: no figures of the population: %s\n", why.c_str());
         if (!ratingsOf(plan, tallies, anchor, &ratings, &why))
-            fprintf(stderr, "janken-stats: --per-strategy: no ratings: %s\n", why.c_str());
+            tell("janken-stats: --per-strategy: no ratings: %s\n", why.c_str());
     }
     printFigures(stdout, format, useColor(options.color, toTerminal), options.adjust, width, plan, tallies,
                  options.perStrategy, anchor);
@@ -191,11 +230,46 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
         writeHeatMap(svg, options.adjust, plan, tallies);
         written = finishFile(svg, options.svgPath.c_str()) && written;
         if (fclose(svg) != 0 && written) {
-            fprintf(stderr, "janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
+            tell("janken-stats: %s could not be written: %s\n", options.svgPath.c_str(), strerror(errno));
             written = false;
         }
     }
     return written ? 0 : 1;
+}
+
+// For a run with strategy programs: whatever ends this process, its
+// programs end with it; the run's key; the sandbox; and as many workers as
+// the system leaves room for with their programs (the output is the same
+// for any number), rather than programs failing to start for want of the
+// bench's own resources. 0, or the status to exit with.
+static int prepareProgramRun(const StatsOptions &options, RunPlan *plan)
+{
+    if (!planHasPrograms(*plan))
+        return 0;
+    watchInterrupts();
+    if (options.keyGiven) {
+        plan->key = options.key;
+    } else if (!randomKey(&plan->key)) {
+        fprintf(stderr, "janken-stats: no random key to be had for the programs' matches: give one with --key\n");
+        return 1;
+    }
+    std::string unsandboxed;
+    if (plan->limits.sandboxed && !prepareSandbox(plan->limits.sandbox, &unsandboxed)) {
+        fprintf(stderr, "janken-stats: --sandbox: %s\n", unsandboxed.c_str());
+        return 2;
+    }
+    std::string why;
+    const int32_t wanted = options.replay ? 1 : plan->jobs;
+    const int32_t fit = workersThatFit(*plan, wanted, processRoom(), &why);
+    if (fit == 0) {
+        fprintf(stderr, "janken-stats: no room to run the programs: %s\n", why.c_str());
+        return 1;
+    }
+    if (fit < wanted) {
+        fprintf(stderr, "janken-stats: %d workers instead of %d: %s\n", fit, wanted, why.c_str());
+        plan->jobs = fit;
+    }
+    return 0;
 }
 
 // A comparison of two strategies, with its sequential test or without: the
@@ -215,8 +289,9 @@ static int runComparison(const StatsOptions &options, OutputFormat format, int w
     plan.sprt = {options.elo0, options.elo1, options.alpha, options.beta, 0};
     plan.pathEvery = options.pathEvery;
     planComparison(&plan);
-    if (planHasPrograms(plan.run))
-        watchInterrupts();
+    const int ready = prepareProgramRun(options, &plan.run);
+    if (ready != 0)
+        return ready;
 
     Progress progress;
     startProgress(&progress, stderr);
@@ -230,6 +305,10 @@ static int runComparison(const StatsOptions &options, OutputFormat format, int w
     const ComparisonResult result = playComparison(plan, onPairs, onProgress);
     endProgress(&progress);
     ErrorRelay::finishAll();
+    if (!result.failure.empty()) {
+        tellNoRoom(result.failure);
+        return 1;
+    }
     const bool stopped = reportStops(plan.run, result.tallies);
     tellLockedPairings(plan.run, result.tallies);
     for (const std::string &notice : result.notices)
@@ -313,9 +392,9 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         fprintf(stderr, "janken-stats: --anchor: '%s' is no strategy of the run (see --help)\n", options.anchor.c_str());
         return 2;
     }
-    // Whatever ends this process, its strategy programs end with it.
-    if (planHasPrograms(plan))
-        watchInterrupts();
+    const int ready = prepareProgramRun(options, &plan);
+    if (ready != 0)
+        return ready;
 
     if (options.replay) {
         std::vector<std::string> forfeits;
@@ -350,16 +429,22 @@ static int run(int argc, char **argv, bool toTerminal, int width)
                       const char *forfeit) { printMatchRow(&rows, plan, tally, match, second, rounds, forfeit); };
     }
     std::vector<std::string> notices;
+    std::string failure;
     const std::vector<PairingTally> tallies = playRun(
-        plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices);
+        plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices,
+        &failure);
     endProgress(&progress);
     ErrorRelay::finishAll();
+    if (!failure.empty()) {
+        tellNoRoom(failure);
+        return 1;
+    }
     const bool stopped = reportStops(plan, tallies);
     // A shard's merge tells of the whole run's.
     if (options.shard == 0)
         tellLockedPairings(plan, tallies);
     for (const std::string &notice : notices)
-        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
+        tell("janken-stats: %s\n", notice.c_str());
 
     int status = 0;
     if (options.perMatch) {

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "command_line/count.h"
+#include "command_line/run_key.h"
 #include "command_line/form.h"
 #include "figures/sprt.h"
 #include "field/recorded_hands.h"
@@ -58,6 +59,10 @@ const char USAGE[] =
     "                     with one player, 100 for a cross-table)\n"
     "  -s, --seed=S       the run's seed: match i is played at clock second\n"
     "                     mix(mix(S) + i) (default: the current second)\n"
+    "  -k, --key=HEX      the run's key, 32 hexadecimal digits, which a match\n"
+    "                     with a strategy program draws from beside its second,\n"
+    "                     so that no program can foretell the other side's luck\n"
+    "                     (default: random, which the output states)\n"
     "  -r, --replay=SECOND\n"
     "                     the per-round enemy wins of the match played at this\n"
     "                     clock second, as janken prints them\n"
@@ -86,7 +91,8 @@ const char USAGE[] =
     "                     the ratings at 0)\n"
     "      --svg=FILE     also write the cross-table as an SVG heat map\n"
     "      --color=WHEN   colour the verdicts: auto, always or never\n"
-    "                     (default: auto, which honours NO_COLOR)\n"
+    "                     (default: auto, at a terminal unless NO_COLOR is set\n"
+    "                     or TERM is dumb)\n"
     "      --adjust=HOW   the verdicts against one half: holm, adjusted for\n"
     "                     the table's cells so that all of them together are\n"
     "                     right at 95%, or none, each cell alone at 95%\n"
@@ -95,7 +101,7 @@ const char USAGE[] =
     "                     the output is the same for any number\n"
     "      --shard=K/N    play only the K-th of N parts of every pairing's\n"
     "                     matches and write its sums as JSON, for --merge;\n"
-    "                     needs --seed\n"
+    "                     needs --seed, and --key where a program plays\n"
     "      --merge FILE...\n"
     "                     print what the run would have printed, from the\n"
     "                     JSON of all of its shards (--format, --svg and\n"
@@ -110,6 +116,18 @@ const char USAGE[] =
     "                     forfeits the match (default: 60000)\n"
     "      --quit-ms=N    its time to exit after quit, or it is killed\n"
     "                     (default: 1000)\n"
+    "      --sandbox      run each copy of a strategy program in a sandbox of\n"
+    "                     its own, for programs from strangers (Linux, with\n"
+    "                     bubblewrap): no network, the system read-only, a\n"
+    "                     private /tmp, its own processes only, and limits:\n"
+    "      --sandbox-memory=MB\n"
+    "                     memory for data of each of its processes, and the\n"
+    "                     size of its /tmp (default: 1024)\n"
+    "      --sandbox-processes=N\n"
+    "                     its processes and threads together (default: 64)\n"
+    "      --sandbox-cpu=SECONDS\n"
+    "                     CPU time of each of its processes over the run\n"
+    "                     (default: 3600)\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -129,11 +147,13 @@ const char USAGE[] =
     "  " JANKEN_EXAMPLES_DIR "\n"
     "\n"
     "Exit status: 0 on success, 1 when the output or the --svg file could not\n"
-    "be written, 2 for a bad command line, a bad recorded file or shards that\n"
-    "do not make one run, 3 when a strategy program forfeited 3 matches of a\n"
-    "pairing in a row (that pairing stops; the others are played and shown),\n"
-    "every match of a pairing, or the one match of a replay, or could not be\n"
-    "started; a shard exits 0 once written, and its merge tells.\n";
+    "be written or the system's limits (ulimit -n, ulimit -u) left no room for\n"
+    "the strategy programs, 2 for a bad command line, a bad recorded file,\n"
+    "shards that do not make one run or a sandbox that cannot be made here, 3\n"
+    "when a strategy program forfeited 3 matches of a pairing in a row (that\n"
+    "pairing stops; the others are played and shown), every match of a\n"
+    "pairing, or the one match of a replay, or could not be started; a shard\n"
+    "exits 0 once written, and its merge tells.\n";
 
 // No run can play a hand of a recorded file past those read.
 static_assert(int64_t{MAX_ROUNDS} * MAX_GAMES * MAX_ATTEMPTS_PER_GAME <= MAX_RECORDED_HANDS &&
@@ -161,6 +181,10 @@ enum LongOnly {
     OptionDrawCap,
     OptionRoundRobin,
     OptionPerStrategy,
+    OptionSandbox,
+    OptionSandboxMemory,
+    OptionSandboxProcesses,
+    OptionSandboxCpu,
     OptionAnchor,
     OptionCompare,
     OptionSprt,
@@ -196,6 +220,7 @@ static const struct option LONG_OPTIONS[] = {
     {"player", required_argument, nullptr, 'p'},
     {"matches", required_argument, nullptr, 'm'},
     {"seed", required_argument, nullptr, 's'},
+    {"key", required_argument, nullptr, 'k'},
     {"replay", required_argument, nullptr, 'r'},
     {"rounds", required_argument, nullptr, OptionRounds},
     {"games", required_argument, nullptr, OptionGames},
@@ -225,6 +250,10 @@ static const struct option LONG_OPTIONS[] = {
     {"quit-ms", required_argument, nullptr, OptionQuitMs},
     {"match-ms", required_argument, nullptr, OptionMatchMs},
     {"budget-ms", required_argument, nullptr, OptionBudgetMs},
+    {"sandbox", no_argument, nullptr, OptionSandbox},
+    {"sandbox-memory", required_argument, nullptr, OptionSandboxMemory},
+    {"sandbox-processes", required_argument, nullptr, OptionSandboxProcesses},
+    {"sandbox-cpu", required_argument, nullptr, OptionSandboxCpu},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -257,6 +286,34 @@ static std::string describeBadOption(int result, char **argv)
 static std::string quoted(const char *text)
 {
     return std::string("'") + text + "'";
+}
+
+// One of the sandbox's limits, each within what makes sense of it: enough
+// memory for an interpreter to start, and no more than a 64-bit byte count
+// holds.
+static bool parseSandboxLimit(int option, const char *text, SandboxLimits *limits, std::string *error)
+{
+    uint64_t value = 0;
+    if (option == OptionSandboxMemory) {
+        if (!parseCount(text, 16, 1 << 24, &value)) {
+            *error = "--sandbox-memory: " + quoted(text) + " is not a size in MB from 16 to 16777216";
+            return false;
+        }
+        limits->memoryMb = static_cast<int64_t>(value);
+    } else if (option == OptionSandboxProcesses) {
+        if (!parseCount(text, 1, 100000, &value)) {
+            *error = "--sandbox-processes: " + quoted(text) + " is not a count from 1 to 100000";
+            return false;
+        }
+        limits->processes = static_cast<int32_t>(value);
+    } else {
+        if (!parseCount(text, 1, 1000000000, &value)) {
+            *error = "--sandbox-cpu: " + quoted(text) + " is not a time in seconds from 1 to 1000000000";
+            return false;
+        }
+        limits->cpuSeconds = static_cast<int32_t>(value);
+    }
+    return true;
 }
 
 // K/N, 1 <= K <= N <= MAX_MATCHES.
@@ -355,7 +412,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
     optind = 0;
     const char *runOption = nullptr;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":e:t:p:m:s:r:f:j:hV", LONG_OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":e:t:p:m:s:k:r:f:j:hV", LONG_OPTIONS, nullptr);
         if (option == -1)
             break;
         uint64_t value = 0;
@@ -522,6 +579,23 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *limit = static_cast<int32_t>(value);
             break;
         }
+        case OptionSandbox:
+            options->limits.sandboxed = true;
+            break;
+        case 'k':
+            if (!parseRunKey(optarg, &options->key)) {
+                *error = "--key: " + quoted(optarg) + " is not a key of 32 hexadecimal digits";
+                return ParseError;
+            }
+            options->keyGiven = true;
+            break;
+        case OptionSandboxMemory:
+        case OptionSandboxProcesses:
+        case OptionSandboxCpu: {
+            if (!parseSandboxLimit(option, optarg, &options->limits.sandbox, error))
+                return ParseError;
+            break;
+        }
         case 's':
         case 'r':
             if (!parseCount(optarg, 0, UINT32_MAX, &value)) {
@@ -585,6 +659,14 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             return ParseError;
         }
     }
+    const SandboxLimits defaults = ProgramLimits().sandbox;
+    const SandboxLimits &asked = options->limits.sandbox;
+    if (!options->limits.sandboxed && (asked.memoryMb != defaults.memoryMb || asked.processes != defaults.processes ||
+                                       asked.cpuSeconds != defaults.cpuSeconds)) {
+        *error = "--sandbox-memory, --sandbox-processes and --sandbox-cpu are the limits of --sandbox, "
+                 "which is not given";
+        return ParseError;
+    }
     if (options->merge) {
         if (runOption != nullptr) {
             *error = std::string("--merge: the run comes from its shards, so --") + runOption + " does not apply";
@@ -611,6 +693,16 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
                                                                                    : nullptr;
         if (!options->seedGiven) {
             *error = "--shard: every shard must play the same run: give its --seed";
+            return ParseError;
+        }
+        bool programs = false;
+        for (const std::vector<Contender> *side : {&options->enemies, &options->players}) {
+            for (const Contender &contender : *side)
+                programs = programs || contender.kind == StrategyExternal;
+        }
+        if (programs && !options->keyGiven) {
+            *error = "--shard: every shard must play the same run: give its --key, which its programs' matches "
+                     "draw from";
             return ParseError;
         }
         if (clash != nullptr) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "field/contender.h"
+#include "hash/siphash.h"
 #include "match/match_form.h"
 #include "protocol/strategy_program.h"
 
@@ -20,6 +21,8 @@ struct StatsOptions {
     std::vector<Contender> players;
     int64_t matches;  // 0 until given: the default depends on the players
     bool seedGiven;
+    bool keyGiven;
+    SipKey key;  // when given: what the matches of programs draw from
     uint32_t seed;
     bool replay;
     uint32_t replaySecond;

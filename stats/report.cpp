@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 #include "stats/data_rows.h"
 #include "stats/form_text.h"
 #include "stats/pairing_figures.h"
@@ -32,8 +33,16 @@ static std::string classesText(const Fit &fit)
     return text;
 }
 
+// The run's key where a pairing's matches draw from it (a program plays in
+// it), so that a row tells what its match needs to be played again.
+static DataField keyField(const RunPlan &plan, const Contender &enemy, const Contender &player)
+{
+    return textField("key", pairingIsKeyed(enemy, player) ? runKeyText(&plan.key) : std::string());
+}
+
 // The pairing's two sides by the names that tell them apart in the run,
 // and what each runs when it is a program ("" when it is not).
+
 static DataRow sideFields(const Contender &enemy, const std::string &enemyName, const Contender &player,
                           const std::string &playerName)
 {
@@ -63,6 +72,7 @@ static DataRow fixedThrowRow(const RunPlan &plan, const PairingTally &tally, con
     DataRow row = pairingNames(plan, tally);
     DataRow figures = {
         countField("seed", plan.seed),
+        keyField(plan, plan.enemies[static_cast<size_t>(tally.enemy)], plan.players[static_cast<size_t>(tally.player)]),
         textField("form", matchFormName(&plan.form)),
         countField("matches", tally.matches),
         countField("throws_a_match", throwsOf(&plan.form)),
@@ -124,6 +134,7 @@ static DataRow pairingRow(const RunPlan &plan, const PairingTally &tally, const 
     DataRow row = pairingNames(plan, tally);
     const DataRow figures = {
         countField("seed", plan.seed),
+        keyField(plan, plan.enemies[static_cast<size_t>(tally.enemy)], plan.players[static_cast<size_t>(tally.player)]),
         textField("form", matchFormName(&plan.form)),
         countField("matches", tally.matches),
         countField("rounds_a_match", plan.form.rounds),
@@ -305,6 +316,7 @@ static DataRow matchRow(const MatchRows &rows, const RunPlan &plan, const Pairin
         DataRow row = sideFields(plan.enemies[e], rows.enemyNames[e], plan.players[p], rows.playerNames[p]);
         row.push_back(countField("match", match));
         row.push_back(countField("second", second));
+        row.push_back(keyField(plan, plan.enemies[e], plan.players[p]));
         const DataRow results = throwResults(&plan.form, rounds);
         row.insert(row.end(), results.begin(), results.end());
         row.push_back(textField("forfeit", forfeit != nullptr ? forfeit : ""));
@@ -321,6 +333,7 @@ static DataRow matchRow(const MatchRows &rows, const RunPlan &plan, const Pairin
     const DataRow results = {
         countField("match", match),
         countField("second", second),
+        keyField(plan, plan.enemies[e], plan.players[p]),
         listField("round_enemy_wins", enemyWins),
         listField("round_player_wins", playerWins),
         listField("round_undecided_games", undecided),
@@ -373,6 +386,12 @@ static bool isJankensOwnMatch(const RunPlan &plan, const Contender &enemy, const
            plan.form.gamesPerRound == GAMES_PER_ROUND;
 }
 
+// The key a keyed pairing's match was played with, for the replay's head.
+static std::string replayKeyText(const RunPlan &plan, const Contender &enemy, const Contender &player)
+{
+    return pairingIsKeyed(enemy, player) ? ", key " + runKeyText(&plan.key) : std::string();
+}
+
 void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t second,
                  const std::vector<std::vector<RoundResult>> &pairings, const std::vector<std::string> &forfeits)
 {
@@ -391,6 +410,7 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
             if (format != FormatTable && fixed) {
                 DataRow row = sideFields(enemy, enemyNames.names[e], player, playerNames.names[p]);
                 row.push_back(countField("second", second));
+                row.push_back(keyField(plan, enemy, player));
                 const DataRow results = throwResults(&plan.form, forfeit.empty() ? rounds.data() : nullptr);
                 row.insert(row.end(), results.begin(), results.end());
                 row.push_back(textField("forfeit", forfeit));
@@ -405,6 +425,7 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                     DataRow row = sideFields(enemy, enemyNames.names[e], player, playerNames.names[p]);
                     const DataRow results = {
                         countField("second", second),
+                        keyField(plan, enemy, player),
                         numberField("round", played ? static_cast<double>(round + 1) : NAN),
                         numberField("enemy_wins", played ? rounds[round].enemyWins : NAN),
                         numberField("player_wins", played ? rounds[round].playerWins : NAN),
@@ -423,13 +444,14 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                         static_cast<unsigned long>(second),
                         (std::to_string(enemy.kind) + " (" + enemy.name + ")").c_str());
             else if (fixed)
-                fprintf(out, "clock second %lu, enemy %s against %s, %s:\n", static_cast<unsigned long>(second),
-                        enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(),
-                        matchWords(&plan.form).c_str());
+                fprintf(out, "clock second %lu%s, enemy %s against %s, %s:\n", static_cast<unsigned long>(second),
+                        replayKeyText(plan, enemy, player).c_str(), enemyNames.labels[e].c_str(),
+                        playerNames.labels[p].c_str(), matchWords(&plan.form).c_str());
             else
-                fprintf(out, "clock second %lu, enemy %s against %s, %d rounds of %d games:\n",
-                        static_cast<unsigned long>(second), enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(),
-                        plan.form.rounds, plan.form.gamesPerRound);
+                fprintf(out, "clock second %lu%s, enemy %s against %s, %d rounds of %d games:\n",
+                        static_cast<unsigned long>(second), replayKeyText(plan, enemy, player).c_str(),
+                        enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(), plan.form.rounds,
+                        plan.form.gamesPerRound);
             if (!forfeit.empty()) {
                 fprintf(out, "%s\n", forfeit.c_str());
                 continue;

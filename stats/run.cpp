@@ -8,18 +8,22 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "field/seat.h"
 #include "figures/bootstrap.h"
+#include "match/match_secret.h"
 #include "match/match_seconds.h"
 
 // The work is cut into blocks of consecutive matches of one pairing, which
 // the workers take in turn: some sixteen blocks a worker for each pairing,
 // so that a pairing locked in draws (hundreds of thousands of attempts a
 // match) spreads over every worker, and no fewer than 16 matches a block,
-// so that taking a block costs little beside playing it. Any cut gives
-// the same output.
+// so that taking a block costs little beside playing it; but where a
+// strategy program plays, whose match costs milliseconds, a block may be a
+// single match, so that a run of few matches still keeps every worker
+// busy. Any cut gives the same output.
 static const int64_t BLOCKS_PER_WORKER = 16;
 static const int64_t MIN_MATCHES_PER_BLOCK = 16;
 // How far ahead of the block being gathered the workers may run, so that
@@ -85,6 +89,10 @@ struct SharedRun {
     // Set by the gatherer for a pairing it has stopped.
     std::unique_ptr<std::atomic<bool>[]> stopped;
     std::vector<std::string> notices;  // under `lock`
+    // Set when the system had no room left for a program or a worker: the
+    // run stops, and `failure` (under `lock`) says why.
+    std::atomic<bool> failed{false};
+    std::string failure;
     // The resample weights of match i from i * resamples, each block's
     // range of matches drawn by the first worker to need it; empty when
     // there are too many to keep.
@@ -172,6 +180,19 @@ static const uint8_t *blockWeights(SharedRun *run, const Block &block)
     return &run->weights[static_cast<size_t>(block.firstMatch) * resamples];
 }
 
+// Stops the run: the bench itself has run short.
+static void failRun(SharedRun *run, const std::string &why)
+{
+    {
+        std::lock_guard<std::mutex> held(run->lock);
+        if (run->failure.empty())
+            run->failure = why;
+        run->failed = true;
+    }
+    run->blockDone.notify_all();
+    run->slotFree.notify_all();
+}
+
 static void playBlock(SharedRun *run, const Block &block, BlockResult *result, WorkerSeats *seats)
 {
     const RunPlan &plan = *run->plan;
@@ -179,6 +200,7 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     Seat *playerSeat = &seats->players[static_cast<size_t>(run->pairings[block.pairing].second)];
     const Strategy enemy = enemySeat->strategy();
     const Strategy player = playerSeat->strategy();
+    const bool keyed = pairingIsKeyed(enemySeat->contender(), playerSeat->contender());
     const size_t rounds = static_cast<size_t>(plan.form.rounds);
     if (run->keepMatches) {
         result->rounds.resize(rounds * static_cast<size_t>(block.matchCount));
@@ -194,15 +216,25 @@ static void playBlock(SharedRun *run, const Block &block, BlockResult *result, W
     int64_t played = 0;
     for (; played < block.matchCount; ++played) {
         // Three in a row here stop the pairing whatever came before.
-        if (forfeitsInARow == MAX_FORFEITS_IN_A_ROW || run->stopped[block.pairing].load())
+        if (forfeitsInARow == MAX_FORFEITS_IN_A_ROW || run->stopped[block.pairing].load() || run->failed.load())
             break;
         const int64_t match = block.firstMatch + played;
         const uint32_t second = matchSecond(plan.seed, match);
         const size_t at = rounds * static_cast<size_t>(played);
         RoundResult *out = run->keepMatches ? &result->rounds[at] : scratch.data();
-        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out);
+        MatchKeys keys;
+        if (keyed)
+            keys = keyedMatch(&plan.key, second, &enemySeat->contender(), &playerSeat->contender());
+        int32_t forfeitAttempt = playFieldMatch(second, &enemy, &player, &plan.form, out, keyed ? &keys : nullptr);
         if (forfeitAttempt == 0)
             forfeitAttempt = endMatch(enemySeat, playerSeat, out, plan.form.rounds);
+        if (forfeitAttempt != 0 && (enemySeat->shortOfResources() || playerSeat->shortOfResources())) {
+            // Not the program's forfeit: the match is not played at all.
+            Seat *unstarted = enemySeat->shortOfResources() ? enemySeat : playerSeat;
+            failRun(run, unstarted->contender().label() + " " + unstarted->failure());
+            unstarted->abandon();
+            break;
+        }
         if (forfeitAttempt != 0) {
             result->forfeits[static_cast<size_t>(played)] =
                 forfeitOf(enemySeat, playerSeat, match, second, forfeitAttempt);
@@ -234,19 +266,23 @@ static void finishSeats(SharedRun *run, std::vector<Seat> *seats)
 
 static void work(SharedRun *run)
 {
+    holdPipeSignalOnThisThread();
     WorkerSeats seats(*run->plan);
     const size_t windowSize = run->window.size();
     for (;;) {
         const size_t index = run->nextBlock.fetch_add(1);
-        if (index >= run->blockCount)
+        if (index >= run->blockCount || run->failed.load())
             break;
         BlockResult *result = &run->window[index % windowSize];
         {
             std::unique_lock<std::mutex> held(run->lock);
-            run->slotFree.wait(held, [&] { return run->cancelled || index < run->gathered + windowSize; });
+            run->slotFree.wait(
+                held, [&] { return run->cancelled || index < run->gathered + windowSize || run->failed.load(); });
             if (run->cancelled)
                 break;
         }
+        if (run->failed.load())
+            break;
         const Block block = blockAt(*run, index);
         playBlock(run, block, result, &seats);
         {
@@ -273,7 +309,12 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
             const Strategy enemy = enemySeat.strategy();
             const Strategy player = playerSeat.strategy();
             std::vector<RoundResult> rounds(static_cast<size_t>(plan.form.rounds));
-            int32_t attempt = playFieldMatch(second, &enemy, &player, &plan.form, rounds.data());
+            const bool keyed = pairingIsKeyed(enemySeat.contender(), playerSeat.contender());
+            MatchKeys keys;
+            if (keyed)
+                keys = keyedMatch(&plan.key, second, &enemySeat.contender(), &playerSeat.contender());
+            int32_t attempt =
+                playFieldMatch(second, &enemy, &player, &plan.form, rounds.data(), keyed ? &keys : nullptr);
             if (attempt == 0)
                 attempt = endMatch(&enemySeat, &playerSeat, rounds.data(), plan.form.rounds);
             forfeits->push_back(attempt == 0 ? std::string() : forfeitOf(&enemySeat, &playerSeat, -1, second, attempt));
@@ -296,6 +337,12 @@ int64_t endMatchOf(const RunPlan &plan)
 {
     return plan.matches * plan.shard / plan.shards;
 }
+
+bool pairingIsKeyed(const Contender &enemy, const Contender &player)
+{
+    return enemy.kind == StrategyExternal || player.kind == StrategyExternal;
+}
+
 
 bool planHasPrograms(const RunPlan &plan)
 {
@@ -328,7 +375,7 @@ std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan)
 
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
                                   const ProgressListener &onProgress, std::vector<std::string> *notices,
-                                  const StopCheck &stop)
+                                  std::string *failure, const StopCheck &stop)
 {
     SharedRun run;
     run.plan = &plan;
@@ -336,7 +383,8 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
     run.keepMatches = static_cast<bool>(onMatch) || planHasPrograms(plan);
     const int32_t jobs = std::min(std::max<int32_t>(1, plan.jobs), MAX_JOBS);
     const int64_t matches = endMatchOf(plan) - firstMatchOf(plan);
-    int64_t perBlock = std::max(MIN_MATCHES_PER_BLOCK, matches / (BLOCKS_PER_WORKER * jobs));
+    const int64_t fewest = planHasPrograms(plan) ? 1 : MIN_MATCHES_PER_BLOCK;
+    int64_t perBlock = std::max(fewest, matches / (BLOCKS_PER_WORKER * jobs));
     if (run.keepMatches)
         perBlock = std::min(perBlock, MAX_KEPT_MATCHES_PER_BLOCK);
     // Gathered a row of small blocks at a time, so that what has come in
@@ -368,9 +416,18 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         startResampleSums(&tallies[pairing].resamples, bootstrapSeed(plan.seed), plan.resamples);
     }
 
+    // As many workers as threads can be had: any number gives the same
+    // output.
     std::vector<std::thread> workers;
-    for (int32_t i = 0; i < jobs; ++i)
-        workers.emplace_back(work, &run);
+    for (int32_t i = 0; i < jobs; ++i) {
+        try {
+            workers.emplace_back(work, &run);
+        } catch (const std::system_error &error) {
+            if (workers.empty())
+                failRun(&run, "no thread could be started for a worker: " + error.code().message());
+            break;
+        }
+    }
 
     // The blocks are gathered in their order whatever order they were
     // played in, so the figures (exact integer sums) and the listener's
@@ -385,7 +442,8 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
             std::unique_lock<std::mutex> held(run.lock);
             // While a slow block holds the gathering up, the listener still
             // hears how far the workers have got, and how long it takes.
-            while (!run.blockDone.wait_for(held, PROGRESS_INTERVAL, [&] { return result->done; })) {
+            while (!run.blockDone.wait_for(held, PROGRESS_INTERVAL,
+                                           [&] { return result->done || run.failed.load(); })) {
                 const int64_t finished = run.finishedMatches;
                 held.unlock();
                 if (onProgress)
@@ -393,6 +451,8 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                 held.lock();
             }
         }
+        if (run.failed.load())
+            break;
         const Block block = blockAt(run, index);
         PairingTally *tally = &tallies[block.pairing];
         if (run.keepMatches) {
@@ -448,5 +508,7 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
         worker.join();
     if (notices != nullptr)
         *notices = run.notices;
+    if (failure != nullptr)
+        *failure = run.failure;
     return tallies;
 }

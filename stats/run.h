@@ -32,6 +32,10 @@ struct RunPlan {
     // The field mean's bootstrap resamples each pairing sums up; 0 for none.
     int32_t resamples = 0;
     ProgramLimits limits;  // for the strategy programs
+    // What a pairing with a program draws from, beside its seconds
+    // (match/match_secret.h): random for each run unless given; unused by
+    // the pairings of built-in strategies, which keep janken's generator.
+    SipKey key = {};
     // The pairings played, each an (enemy, player) pair of indices, in
     // their order; empty for every enemy against every player.
     std::vector<std::pair<int, int>> pairings;
@@ -69,12 +73,14 @@ using StopCheck = std::function<bool()>;
 // an enemy, player by player (or in the order of the plan's pairings). The
 // listeners are called on the calling thread, the matches in their order.
 // A pairing stops after MAX_FORFEITS_IN_A_ROW forfeits. `notices` (when
-// given) gets one line a program that had to be killed at the end. When
-// `stop` says so the run ends at once: the matches the workers played
-// ahead are dropped, whatever their number.
+// given) gets one line a program that had to be killed at the end. Where
+// the system leaves no room to start a program or any worker, the run
+// stops, its tallies cut short, and `failure` (when given) says why; ""
+// when it did not. When `stop` says so the run ends at once: the matches
+// the workers played ahead are dropped, whatever their number.
 std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMatch,
                                   const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr,
-                                  const StopCheck &stop = nullptr);
+                                  std::string *failure = nullptr, const StopCheck &stop = nullptr);
 
 // The plan's pairings as (enemy, player) pairs of indices, in their order.
 std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan);
@@ -91,5 +97,8 @@ int64_t endMatchOf(const RunPlan &plan);
 
 // Whether a side of the plan is a strategy program.
 bool planHasPrograms(const RunPlan &plan);
+
+// Whether a pairing's matches draw from the run's key: a program plays in it.
+bool pairingIsKeyed(const Contender &enemy, const Contender &player);
 
 #endif

@@ -1,55 +1,99 @@
 #include "stats/shard.h"
 
 #include <errno.h>
+#include <stdarg.h>
+#include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "command_line/form.h"
+#include "command_line/named_file.h"
+#include "command_line/run_key.h"
+#include "hash/sha256.h"
+#include "match/match_record.h"
 #include "stats/data_rows.h"
 #include "stats/json_value.h"
 #include "stats/options.h"
 #include "stats/ranking.h"
+#include "stats/tally_check.h"
+#include "stats/text_cells.h"
 
 // The shape of a shard's JSON; a reader refuses any other.
-static const int64_t SHARD_FORMAT = 2;
+static const int64_t SHARD_FORMAT = 3;
 
-static void writeList(FILE *out, const int64_t *values, size_t count)
+// A shard ends with the SHA-256 of all the bytes before this member, in
+// hexadecimal, so that one changed anywhere (two pairings' tallies swapped,
+// a count edited) shows.
+static const std::string DIGEST_MEMBER = "\"digest\": \"";
+static const std::string DIGEST_END = "\"\n}\n";
+static const size_t DIGEST_DIGITS = 64;
+
+static void appendf(std::string *out, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+static void appendf(std::string *out, const char *format, ...)
 {
-    fputc('[', out);
-    for (size_t i = 0; i < count; ++i)
-        fprintf(out, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
-    fputc(']', out);
+    char piece[512];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = vsnprintf(piece, sizeof piece, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof piece) {
+        out->append(piece, static_cast<size_t>(length));
+        return;
+    }
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    va_start(arguments, format);
+    vsnprintf(&whole[0], whole.size(), format, arguments);
+    va_end(arguments);
+    out->append(whole, 0, static_cast<size_t>(length));
 }
 
-static void writeSide(FILE *out, const char *name, const std::vector<Contender> &side)
+static void writeList(std::string *out, const int64_t *values, size_t count)
 {
-    fprintf(out, "  \"%s\": [", name);
+    *out += '[';
+    for (size_t i = 0; i < count; ++i)
+        appendf(out, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
+    *out += ']';
+}
+
+static void writeSide(std::string *out, const char *name, const std::vector<Contender> &side)
+{
+    appendf(out, "  \"%s\": [", name);
     for (size_t i = 0; i < side.size(); ++i) {
         const Contender &contender = side[i];
-        fprintf(out, "%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
+        appendf(out, "%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
         if (contender.program)
-            fprintf(out, ", \"program_name\": %s", jsonString(contender.program->name()).c_str());
-        fputc('}', out);
+            appendf(out, ", \"program_name\": %s", jsonString(contender.program->name()).c_str());
+        *out += '}';
     }
-    fputs("\n  ],\n", out);
+    *out += "\n  ],\n";
 }
 
-void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+// Everything but the digest, up to the place where it goes.
+static void writeCovered(std::string *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
-    fprintf(out,
+    appendf(out,
             "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
-            "  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n  \"draw_cap\": %d,\n"
-            "  \"round_robin\": %s,\n  \"resamples\": %d,\n",
+            "  \"key\": \"%s\",\n  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n"
+            "  \"draw_cap\": %d,\n  \"round_robin\": %s,\n  \"resamples\": %d,\n",
             static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
-            static_cast<long long>(plan.matches), jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds,
-            plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
+            planHasPrograms(plan) ? runKeyText(&plan.key).c_str() : "", static_cast<long long>(plan.matches),
+            jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds, plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
-    fputs("  \"pairings\": [", out);
+    *out += "  \"pairings\": [";
     for (size_t i = 0; i < tallies.size(); ++i) {
         const PairingTally &t = tallies[i];
         const MatchSums &s = t.matchSums;
         const int64_t sums[] = {s.matches, s.wins, s.games, s.winsSquared, s.winsTimesGames, s.gamesSquared};
-        fprintf(out,
+        appendf(out,
                 "%s\n    {\"enemy\": %d, \"player\": %d, \"matches\": %lld, \"rounds\": %lld, \"games\": %lld, "
                 "\"undecided_games\": %lld, \"attempts\": %lld, \"enemy_wins\": %lld, \"player_wins\": %lld,\n"
                 "     \"enemy_hands\": ",
@@ -58,27 +102,36 @@ void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> 
                 static_cast<long long>(t.undecidedGames), static_cast<long long>(t.attempts),
                 static_cast<long long>(t.enemyWins), static_cast<long long>(t.playerWins));
         writeList(out, t.enemyHands, HAND_COUNT);
-        fputs(", \"round_wins_histogram\": ", out);
+        *out += ", \"round_wins_histogram\": ";
         writeList(out, t.roundsWithWins.data(), t.roundsWithWins.size());
-        fputs(", \"match_sums\": ", out);
+        *out += ", \"match_sums\": ";
         writeList(out, sums, sizeof sums / sizeof sums[0]);
         const int64_t scores[] = {t.scoreSums.matches, t.scoreSums.scores, t.scoreSums.squares};
-        fputs(", \"score_sums\": ", out);
+        *out += ", \"score_sums\": ";
         writeList(out, scores, sizeof scores / sizeof scores[0]);
-        fprintf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
+        appendf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
                      "\"leading_reasons\": [",
                 static_cast<long long>(t.forfeits), jsonString(t.lastForfeit).c_str(), t.stopped ? "true" : "false",
                 static_cast<long long>(t.leadingForfeits));
         for (size_t r = 0; r < t.leadingReasons.size(); ++r)
-            fprintf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
-        fprintf(out, "], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
+            appendf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
+        appendf(out, "], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
                 static_cast<long long>(t.trailingForfeits));
         writeList(out, t.resamples.scores.data(), t.resamples.scores.size());
-        fputs(", \"resample_totals\": ", out);
+        *out += ", \"resample_totals\": ";
         writeList(out, t.resamples.totals.data(), t.resamples.totals.size());
-        fputc('}', out);
+        *out += '}';
     }
-    fputs("\n  ]\n}\n", out);
+    *out += "\n  ],\n  ";
+}
+
+void writeShard(FILE *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
+{
+    std::string text;
+    writeCovered(&text, plan, tallies);
+    const std::string digest = sha256Hex(text.data(), text.size());
+    text += DIGEST_MEMBER + digest + DIGEST_END;
+    fwrite(text.data(), 1, text.size(), out);
 }
 
 namespace {
@@ -89,6 +142,7 @@ struct Shard {
     int64_t shard;
     int64_t shards;
     int64_t seed;
+    std::string key;  // "" for a run without programs
     int64_t matches;
     MatchForm form;
     bool roundRobin;
@@ -139,12 +193,12 @@ struct ShardReader {
         const JsonValue *found = member(object, name, JsonValue::Array);
         if (found == nullptr)
             return false;
-        if (found->items.size() != length)
+        if ((found->items.empty() ? found->integers.size() : found->items.size()) != length)
             return failed(std::string(name) + " of the wrong length");
         for (size_t i = 0; i < length; ++i) {
-            if (found->items[i].kind != JsonValue::Integer || found->items[i].integer < 0)
+            if (!found->items.empty() || found->integers[i] < 0)
                 return failed(std::string(name) + " holding something other than a count");
-            values[i] = found->items[i].integer;
+            values[i] = found->integers[i];
         }
         return true;
     }
@@ -155,13 +209,12 @@ struct ShardReader {
         const JsonValue *found = member(object, name, JsonValue::Array);
         if (found == nullptr)
             return false;
-        if (found->items.size() != length)
+        if ((found->items.empty() ? found->integers.size() : found->items.size()) != length)
             return failed(std::string(name) + " of the wrong length");
-        for (size_t i = 0; i < length; ++i) {
-            if (found->items[i].kind != JsonValue::Integer)
-                return failed(std::string(name) + " holding something other than a whole number");
-            values[i] = found->items[i].integer;
-        }
+        if (!found->items.empty())
+            return failed(std::string(name) + " holding something other than a whole number");
+        for (size_t i = 0; i < length; ++i)
+            values[i] = found->integers[i];
         return true;
     }
 
@@ -202,9 +255,18 @@ struct ShardReader {
             std::string itemName;
             if (!text(item, "name", &itemName))
                 return false;
+            if (!isShownText(itemName))
+                return failed(std::string("a name among its ") + name + " that holds what a terminal acts on");
             names->push_back(itemName);
             const JsonValue *program = item.kind == JsonValue::Object ? item.member("program_name") : nullptr;
-            programNames->push_back(program != nullptr && program->kind == JsonValue::String ? program->text : "");
+            const std::string programName =
+                program != nullptr && program->kind == JsonValue::String ? program->text : "";
+            // Held to its handshake's rules, or, for a program that never
+            // started, its command.
+            if (!programName.empty() && !isProgramName(programName) &&
+                "command:" + programName != itemName)
+                return failed(std::string("a program's name among its ") + name + " that no handshake gives");
+            programNames->push_back(programName);
         }
         return true;
     }
@@ -217,7 +279,7 @@ struct ShardReader {
         int64_t enemy = 0, player = 0;
         if (!count(item, "enemy", 0, INT32_MAX, &enemy) || !count(item, "player", 0, INT32_MAX, &player))
             return false;
-        if (enemy * players + player != static_cast<int64_t>(index))
+        if (player >= players || enemy * players + player != static_cast<int64_t>(index))
             return failed("its pairings out of order");
         startPairingTally(tally, static_cast<int>(enemy), static_cast<int>(player), static_cast<int32_t>(shard.games));
         int64_t sums[6];
@@ -248,63 +310,140 @@ struct ShardReader {
         if (stop == nullptr || reasons == nullptr)
             return false;
         tally->stopped = stop->boolean;
+        const int64_t expectedReasons = std::min<int64_t>(tally->leadingForfeits, MAX_FORFEITS_IN_A_ROW);
+        if (!reasons->integers.empty())
+            return failed("leading_reasons holding something other than text");
+        if (static_cast<int64_t>(reasons->items.size()) != expectedReasons)
+            return failed("leading_reasons of the wrong length");
         for (const JsonValue &reason : reasons->items) {
             if (reason.kind != JsonValue::String)
                 return failed("leading_reasons holding something other than text");
             tally->leadingReasons.push_back(reason.text);
         }
-        const int64_t expectedReasons = std::min<int64_t>(tally->leadingForfeits, MAX_FORFEITS_IN_A_ROW);
-        if (static_cast<int64_t>(tally->leadingReasons.size()) != expectedReasons)
-            return failed("leading_reasons of the wrong length");
+        // Shown as they are, as the live run shows its own.
+        if (!isShownText(tally->lastForfeit))
+            return failed("a forfeit's text that holds what a terminal acts on");
+        for (const std::string &reason : tally->leadingReasons) {
+            if (!isShownText(reason))
+                return failed("a forfeit's text that holds what a terminal acts on");
+        }
         tally->matchSums = {sums[0], sums[1], sums[2], sums[3], sums[4], sums[5]};
         tally->scoreSums = {scores[0], scores[1], scores[2]};
-        // A fixed-throw match's score sums over every match; a decisive
-        // form's stay empty.
-        const bool fixed = hasFixedThrows(&shard.form);
-        if (scores[0] != (fixed ? tally->matches : 0) || (!fixed && (scores[1] != 0 || scores[2] != 0)) ||
-            scores[2] < 0)
-            return failed("score_sums that do not agree with the matches");
-        if (tally->matchSums.matches != tally->matches || tally->matchSums.wins != tally->enemyWins ||
-            tally->matchSums.games != tally->games || tally->rounds != tally->matches * shard.rounds)
-            return failed("sums that do not agree with each other");
+        Contender enemyContender;
+        std::string why;
+        const bool balanced = contenderOfName(shard.enemies[static_cast<size_t>(enemy)], EnemySide,
+                                              &enemyContender, &why) &&
+                              enemyContender.kind == EnemyBalanced;
+        if (!tallyFitsMatches(*tally, shardMatches, &shard.form, balanced, &why))
+            return failed("pairing " + std::to_string(index + 1) + ": " + why);
         return true;
     }
 };
 
-bool readFile(const std::string &path, std::string *text, std::string *error)
+// Every member name a shard has; any other is refused where it stands.
+const std::vector<std::string> SHARD_MEMBERS = {
+    "janken_stats_shard", "shard", "shards", "seed", "key", "matches", "rounds", "games", "resamples", "enemies",
+    "players", "name", "program_name", "pairings", "enemy", "player", "undecided_games", "attempts",
+    "enemy_wins", "player_wins", "enemy_hands", "round_wins_histogram", "match_sums", "forfeits",
+    "last_forfeit", "stopped", "leading_forfeits", "leading_reasons", "trailing_forfeits", "resample_scores",
+    "resample_totals", "form", "draw_cap", "round_robin", "score_sums", "digest",
+};
+
+// A shard's head, everything before its pairings, is at most this long:
+// the names of its strategies, however long their commands.
+const size_t MAX_SHARD_HEAD = 16 << 20;
+// Its format mark comes first, well within this many bytes.
+const size_t SHARD_MARK_WITHIN = 64 << 10;
+
+// Reads on from `file` until `text` holds `limit` bytes or the file ends.
+bool readUpTo(FILE *file, size_t limit, std::string *text, int *readError)
 {
-    FILE *file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = path + ": cannot read: " + strerror(errno);
-        return false;
-    }
     char buffer[65536];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;)
+    while (text->size() < limit) {
+        const size_t got = fread(buffer, 1, std::min(sizeof buffer, limit - text->size()), file);
         text->append(buffer, got);
-    const bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed) {
-        *error = path + ": cannot read";
-        return false;
+        if (got == 0)
+            break;
     }
-    return true;
+    *readError = ferror(file) ? errno : 0;
+    return *readError == 0;
 }
 
-bool readShard(const std::string &path, Shard *shard, std::string *error)
+// The longest a shard of the run that `head` describes can be: its head,
+// and for each pairing its counts, its resamples and its forfeits' texts
+// (which may name the longest of its strategies).
+size_t largestShard(size_t headBytes, const Shard &head)
 {
-    std::string text;
-    if (!readFile(path, &text, error))
+    size_t longestName = 0;
+    for (const std::vector<std::string> *names :
+         {&head.enemies, &head.players, &head.enemyProgramNames, &head.playerProgramNames}) {
+        for (const std::string &name : *names)
+            longestName = std::max(longestName, jsonString(name).size());
+    }
+    const double digits = 21;  // a count and its comma
+    const double counts = static_cast<double>(head.games) + 1 + HAND_COUNT + 6;
+    const double texts = (MAX_FORFEITS_IN_A_ROW + 1) * (static_cast<double>(longestName) + 6 * 1024.0);
+    const double pairing = 2048 + counts * digits + 2 * static_cast<double>(head.resamples) * digits + texts;
+    const double pairings = static_cast<double>(head.enemies.size()) * static_cast<double>(head.players.size());
+    const double largest = static_cast<double>(headBytes) + pairings * pairing + 4096;
+    return largest < static_cast<double>(SIZE_MAX / 2) ? static_cast<size_t>(largest) : SIZE_MAX / 2;
+}
+
+// The run a shard belongs to, from its head.
+bool readHead(const JsonValue &root, Shard *shard, ShardReader *reader)
+{
+    SipKey key;
+    bool read = reader->count(root, "shards", 1, MAX_MATCHES, &shard->shards) &&
+                reader->count(root, "shard", 1, shard->shards, &shard->shard) &&
+                reader->count(root, "seed", 0, UINT32_MAX, &shard->seed) && reader->text(root, "key", &shard->key) &&
+                (shard->key.empty() || parseRunKey(shard->key.c_str(), &key) ||
+                 reader->failed("a key that is not one")) &&
+                reader->count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
+                reader->form(root, &shard->form) && reader->count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
+                reader->count(root, "games", 1, MAX_THROWS, &shard->games) &&
+                reader->count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
+                reader->side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
+                reader->side(root, "players", &shard->players, &shard->playerProgramNames);
+    const JsonValue *roundRobin = read ? reader->member(root, "round_robin", JsonValue::Bool) : nullptr;
+    read = read && roundRobin != nullptr;
+    shard->roundRobin = read && roundRobin->boolean;
+    if (read && !hasFixedThrows(&shard->form)) {
+        shard->form.rounds = static_cast<int32_t>(shard->rounds);
+        shard->form.gamesPerRound = static_cast<int32_t>(shard->games);
+        if (shard->games > MAX_GAMES)
+            read = reader->failed("games out of range");
+    } else if (read && (shard->rounds != 1 || shard->games != throwsOf(&shard->form))) {
+        read = reader->failed("rounds and games that are not its form's throws");
+    }
+    return read;
+}
+
+// Reads the shard in `file` in steps, each bounded by what the one before
+// has shown: its format mark, then its head, then no more than a shard of
+// that run can hold. So neither a file that claims much (two billion
+// shards, long unknown members) nor one with no end (/dev/zero) takes
+// more memory than its run needs.
+bool readShardFrom(FILE *file, const std::string &path, Shard *shard, std::string *error)
+{
+    const auto readFailed = [&](int why) {
+        *error = path + ": cannot read: " + strerror(why);
         return false;
+    };
+    const auto damaged = [&](const std::string &what) {
+        *error = path + ": not a shard of janken-stats, or damaged: " + what;
+        return false;
+    };
+    std::string text;
+    int readError = 0;
+    if (!readUpTo(file, SHARD_MARK_WITHIN, &text, &readError))
+        return readFailed(readError);
+    ShardReader reader;
     JsonValue root;
     std::string parseError;
-    if (!parseJson(text, &root, &parseError)) {
-        *error = path + ": not a shard of janken-stats, or damaged: " + parseError;
-        return false;
-    }
-    ShardReader reader;
+    const std::vector<std::string> markOnly = {"janken_stats_shard"};
     int64_t format = 0;
-    const JsonValue *mark = root.kind == JsonValue::Object ? root.member("janken_stats_shard") : nullptr;
-    if (mark == nullptr || !reader.count(root, "janken_stats_shard", 0, INT64_MAX, &format)) {
+    if (!parseJson(text, &root, &parseError, JsonShape{&markOnly, "shard"}) ||
+        !reader.count(root, "janken_stats_shard", 0, INT64_MAX, &format)) {
         *error = path + ": not a shard of janken-stats (written by janken-stats --shard)";
         return false;
     }
@@ -312,41 +451,66 @@ bool readShard(const std::string &path, Shard *shard, std::string *error)
         *error = path + ": a shard of another version of janken-stats (format " + std::to_string(format) + ")";
         return false;
     }
+    if (!readUpTo(file, MAX_SHARD_HEAD, &text, &readError))
+        return readFailed(readError);
+    if (!parseJson(text, &root, &parseError, JsonShape{&SHARD_MEMBERS, "pairings"}))
+        return damaged(text.size() < MAX_SHARD_HEAD ? parseError
+                                                    : "no pairings within its first " +
+                                                          std::to_string(MAX_SHARD_HEAD >> 20) + " MiB (" +
+                                                          parseError + ")");
     shard->path = path;
-    bool read = reader.count(root, "shards", 1, INT32_MAX, &shard->shards) &&
-                reader.count(root, "shard", 1, shard->shards, &shard->shard) &&
-                reader.count(root, "seed", 0, UINT32_MAX, &shard->seed) &&
-                reader.count(root, "matches", 1, MAX_MATCHES, &shard->matches) &&
-                reader.form(root, &shard->form) && reader.count(root, "rounds", 1, MAX_ROUNDS, &shard->rounds) &&
-                reader.count(root, "games", 1, MAX_THROWS, &shard->games) &&
-                reader.count(root, "resamples", 0, RANKING_RESAMPLES, &shard->resamples) &&
-                reader.side(root, "enemies", &shard->enemies, &shard->enemyProgramNames) &&
-                reader.side(root, "players", &shard->players, &shard->playerProgramNames);
-    const JsonValue *roundRobin = read ? reader.member(root, "round_robin", JsonValue::Bool) : nullptr;
-    read = read && roundRobin != nullptr;
-    shard->roundRobin = read && roundRobin->boolean;
-    if (read && !hasFixedThrows(&shard->form)) {
-        shard->form.rounds = static_cast<int32_t>(shard->rounds);
-        shard->form.gamesPerRound = static_cast<int32_t>(shard->games);
-        if (shard->games > MAX_GAMES)
-            read = reader.failed("games out of range");
-    } else if (read && (shard->rounds != 1 || shard->games != throwsOf(&shard->form))) {
-        read = reader.failed("rounds and games that are not its form's throws");
+    if (!readHead(root, shard, &reader)) {
+        *error = path + ": a damaged shard: " + reader.fault;
+        return false;
     }
-    const JsonValue *pairings = read ? reader.member(root, "pairings", JsonValue::Array) : nullptr;
+    const size_t largest = largestShard(text.size(), *shard);
+    if (!readUpTo(file, largest + 1, &text, &readError))
+        return readFailed(readError);
+    if (text.size() > largest) {
+        *error = path + ": not a shard of janken-stats: larger than any shard of its run (" +
+                 std::to_string(largest) + " bytes at most)";
+        return false;
+    }
+    const size_t tail = DIGEST_MEMBER.size() + DIGEST_DIGITS + DIGEST_END.size();
+    const size_t covered = text.size() - std::min(tail, text.size());
+    if (text.size() < tail || text.compare(covered, DIGEST_MEMBER.size(), DIGEST_MEMBER) != 0 ||
+        text.compare(text.size() - DIGEST_END.size(), DIGEST_END.size(), DIGEST_END) != 0) {
+        *error = path + ": a damaged shard: no digest at its end";
+        return false;
+    }
+    if (text.compare(covered + DIGEST_MEMBER.size(), DIGEST_DIGITS, sha256Hex(text.data(), covered)) != 0) {
+        *error = path + ": a damaged shard: its digest is not that of its content";
+        return false;
+    }
+    if (!parseJson(text, &root, &parseError, JsonShape{&SHARD_MEMBERS, nullptr}))
+        return damaged(parseError);
+    const JsonValue *pairings = reader.member(root, "pairings", JsonValue::Array);
+    bool read = pairings != nullptr;
     if (pairings != nullptr) {
         const size_t expected = shard->enemies.size() * shard->players.size();
         if (pairings->items.size() != expected)
             read = reader.failed("pairings that are not every enemy against every player");
-        shard->tallies.resize(pairings->items.size());
+        shard->tallies.resize(read ? expected : 0);
         for (size_t i = 0; read && i < pairings->items.size(); ++i)
             read = reader.tally(pairings->items[i], *shard, i, &shard->tallies[i]);
     }
-    if (!read || pairings == nullptr) {
+    if (!read) {
         *error = path + ": a damaged shard: " + reader.fault;
         return false;
     }
     return true;
+}
+
+bool readShard(const std::string &path, Shard *shard, std::string *error)
+{
+    FILE *file = openNamedFile("janken-stats: --merge: " + path, path.c_str());
+    if (file == nullptr) {
+        *error = path + ": cannot read: " + strerror(errno);
+        return false;
+    }
+    const bool read = readShardFrom(file, path, shard, error);
+    fclose(file);
+    return read;
 }
 
 // What must be the same in every shard of one run, and how it differs.
@@ -357,6 +521,8 @@ std::string runDifference(const Shard &shard, const Shard &first)
     };
     if (shard.seed != first.seed)
         return differs("seed", std::to_string(shard.seed), std::to_string(first.seed));
+    if (shard.key != first.key)
+        return differs("key", "'" + shard.key + "'", "'" + first.key + "'");
     if (shard.matches != first.matches)
         return differs("matches", std::to_string(shard.matches), std::to_string(first.matches));
     if (shard.rounds != first.rounds)
@@ -437,32 +603,49 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         }
     }
     const Shard &first = shards[0];
-    std::vector<const Shard *> byIndex(static_cast<size_t>(first.shards), nullptr);
-    for (const Shard &shard : shards) {
-        const Shard *&slot = byIndex[static_cast<size_t>(shard.shard - 1)];
-        if (slot != nullptr) {
-            *error = shard.path + ": shard " + std::to_string(shard.shard) + "/" + std::to_string(shard.shards) +
-                     " again, as in " + slot->path;
+    // In the order of their parts, found by sorting the files named: as
+    // many as were named, whatever number of shards a file claims.
+    std::vector<const Shard *> byIndex;
+    for (const Shard &shard : shards)
+        byIndex.push_back(&shard);
+    std::stable_sort(byIndex.begin(), byIndex.end(),
+                     [](const Shard *a, const Shard *b) { return a->shard < b->shard; });
+    for (size_t k = 1; k < byIndex.size(); ++k) {
+        // The stable sort keeps the one named later after the other.
+        const Shard &again = *byIndex[k];
+        if (again.shard == byIndex[k - 1]->shard) {
+            *error = again.path + ": shard " + std::to_string(again.shard) + "/" + std::to_string(again.shards) +
+                     " again, as in " + byIndex[k - 1]->path;
             return false;
         }
-        slot = &shard;
     }
-    // Every one missing, so that one more run of the shards is enough.
-    std::vector<std::string> missing;
-    for (size_t k = 0; k < byIndex.size(); ++k) {
-        if (byIndex[k] == nullptr)
-            missing.push_back(std::to_string(k + 1) + "/" + std::to_string(first.shards));
-    }
-    if (!missing.empty()) {
+    // Every one missing, the first few by name, so that one more run of
+    // them is enough; counted, never listed, however many a file claims.
+    const int64_t missing = first.shards - static_cast<int64_t>(byIndex.size());
+    if (missing > 0) {
         static const size_t NAMED = 8;
+        std::vector<std::string> named;
+        int64_t expected = 1;
+        for (size_t k = 0; k <= byIndex.size() && named.size() < NAMED; ++k) {
+            const int64_t next = k < byIndex.size() ? byIndex[k]->shard : first.shards + 1;
+            for (; expected < next && named.size() < NAMED; ++expected)
+                named.push_back(std::to_string(expected) + "/" + std::to_string(first.shards));
+            expected = next + 1;
+        }
         std::string names;
-        for (size_t i = 0; i < missing.size() && i < NAMED; ++i)
-            names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-        if (missing.size() > NAMED)
-            names += " and " + std::to_string(missing.size() - NAMED) + " more";
-        *error = (missing.size() == 1 ? "shard " : "shards ") + names + (missing.size() == 1 ? " is" : " are") +
-                 " missing";
+        for (size_t i = 0; i < named.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == named.size() && missing == static_cast<int64_t>(named.size()) ? " and " : ", ") +
+                     named[i];
+        if (missing > static_cast<int64_t>(named.size()))
+            names += " and " + std::to_string(missing - static_cast<int64_t>(named.size())) + " more";
+        *error = (missing == 1 ? "shard " : "shards ") + names + (missing == 1 ? " is" : " are") + " missing";
         return false;
+    }
+    for (size_t k = 0; k < byIndex.size(); ++k) {
+        if (byIndex[k]->shard != static_cast<int64_t>(k + 1)) {
+            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) + " is missing";
+            return false;
+        }
     }
 
     *plan = RunPlan{};
@@ -475,6 +658,10 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         return false;
     }
     plan->seed = static_cast<uint32_t>(first.seed);
+    if (planHasPrograms(*plan) && !parseRunKey(first.key.c_str(), &plan->key)) {
+        *error = first.path + ": a damaged shard: a run of programs without its key";
+        return false;
+    }
     plan->matches = first.matches;
     plan->form = first.form;
     plan->resamples = static_cast<int32_t>(first.resamples);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "command_line/form.h"
+#include "command_line/run_key.h"
 
 std::string pValueText(double p)
 {
@@ -198,10 +199,49 @@ std::string coloured(const std::string &text, Verdict verdict, bool color)
 
 std::string repeatLines(const RunPlan &plan)
 {
-    char text[200];
+    char text[400];
+    if (!planHasPrograms(plan)) {
+        snprintf(text, sizeof text,
+                 "Match i is played at clock second mix(mix(S) + i), S = %lu;\n"
+                 "repeat with --seed %lu --matches %lld%s.\n",
+                 static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
+                 static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
+        return text;
+    }
+    // What a program plays against follows from the key too.
     snprintf(text, sizeof text,
-             "Match i is played at clock second mix(mix(S) + i), S = %lu;\nrepeat with --seed %lu --matches %lld%s.\n",
+             "Match i is played at clock second mix(mix(S) + i), S = %lu; a match with a program draws from the "
+             "run's key as well. Repeat with\n--seed %lu --key %s --matches %lld%s.\n",
              static_cast<unsigned long>(plan.seed), static_cast<unsigned long>(plan.seed),
-             static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
+             runKeyText(&plan.key).c_str(), static_cast<long long>(plan.matches), matchFormOptions(&plan.form).c_str());
     return text;
+}
+
+bool isShownText(const std::string &text)
+{
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t size = text.size();
+    for (size_t at = 0; at < size;) {
+        const unsigned lead = bytes[at];
+        // The sequence's length, and the least code point it may stand for.
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5                  ? 4
+                                                                             : 0;
+        if (length == 0 || at + length > size)
+            return false;
+        unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (size_t i = 1; i < length; ++i) {
+            if ((bytes[at + i] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (bytes[at + i] & 0x3Fu);
+        }
+        static const unsigned LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < LEAST[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            return false;
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0x202A && code <= 0x202E) ||
+            (code >= 0x2066 && code <= 0x2069))
+            return false;
+        at += length;
+    }
+    return true;
 }

@@ -46,6 +46,11 @@ std::vector<std::string> distinctWithin(std::vector<std::string> texts, size_t w
 // lines indented by two; a line end after each.
 std::string wrappedList(const std::string &head, const std::vector<std::string> &entries, size_t width);
 
+// Whether `text` (from a file) can be shown as it is at a terminal: valid
+// UTF-8 holding no control character (C0, DEL or C1: no escape sequence,
+// line end or tab) and none of the marks that reorder the text's direction.
+bool isShownText(const std::string &text);
+
 // `text` wrapped between words into lines of at most `width` columns (a
 // UTF-8 character a column): each of its lines on its own, the lines it
 // wraps onto indented by `indent` spaces. A word wider than a line keeps a

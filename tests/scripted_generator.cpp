@@ -57,6 +57,12 @@ void seedGenerator(uint32_t value)
     ++seeds;
 }
 
+// A match's secret seeds the script as a second does: counted, not kept.
+void seedGeneratorFromSecret(const SipKey *, uint64_t)
+{
+    ++seeds;
+}
+
 int32_t nextRandomValue()
 {
     // Carrying on with made-up values could loop for ever in a strategy

@@ -207,6 +207,34 @@ TEST(DataRowsTest, NumbersReadBackExactlyAndCountsNeverTakeAnExponent)
     }
 }
 
+TEST(TextCellsTest, ShownTextIsUtf8WithNothingATerminalActsOn)
+{
+    const struct {
+        const char *text;
+        bool shown;
+    } cases[] = {
+        {"", true},
+        {"command:python3 bot.py --depth 3", true},
+        {"recorded:\xe6\x89\x8b.txt", true},      // 手
+        {"\xf0\x9f\x98\x80 \xc2\xa0x", true},      // an emoji, a no-break space
+        {"a\x1b[2J", false},                     // escape
+        {"a\nb", false},
+        {"a\tb", false},
+        {"a\x7f", false},                         // DEL
+        {"a\xc2\x9b" "2J", false},                 // U+009B, the C1 CSI
+        {"a\x9b" "2J", false},                     // the same as a lone byte
+        {"a\xe2\x80\xae" "b", false},              // U+202E, right-to-left override
+        {"a\xe2\x81\xa6" "b", false},              // U+2066, left-to-right isolate
+        {"\xc0\x9b", false},                      // an overlong ESC... of two bytes
+        {"\xe0\x80\x9b", false},                  // ...and of three
+        {"\xed\xa0\x80", false},                  // a surrogate
+        {"\xf4\x90\x80\x80", false},              // past U+10FFFF
+        {"\xe6\x89", false},                      // cut short
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isShownText(c.text), c.shown) << c.text;
+}
+
 TEST(WrappedParagraphsTest, BreaksOnlyBetweenWordsWithinTheWidth)
 {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -85,20 +86,21 @@ int main()
     Game game;
     startMatch(&game, 0);
     char line[1100];
+    // Each line by its first word, compared as it stands: a line an attempt
+    // each way is all the work there is, and sscanf would be most of it.
     while (fgets(line, sizeof line, stdin) != nullptr) {
-        char own = 0, other = 0;
-        unsigned long seed = 0;
         if (strncmp(line, "janken ", 7) == 0) {
             fputs("janken 2 pattern\n", stdout);
             fflush(stdout);
-        } else if (sscanf(line, "match %lu", &seed) == 1) {
-            startMatch(&game, seed);
+        } else if (strncmp(line, "match ", 6) == 0) {
+            startMatch(&game, strtoul(line + 6, nullptr, 10));
         } else if (strcmp(line, "go\n") == 0) {
             putchar(HANDS[chooseHand(&game)]);
             putchar('\n');
             fflush(stdout);
-        } else if (sscanf(line, "result %c %c", &own, &other) == 2 && handIndex(other) >= 0) {
-            showOther(&game, handIndex(other));
+        } else if (strncmp(line, "result ", 7) == 0 && line[7] != '\0' && line[8] == ' ' && handIndex(line[9]) >= 0) {
+            // "result OWN OTHER": the other side's hand is the tenth letter.
+            showOther(&game, handIndex(line[9]));
         } else if (strcmp(line, "quit\n") == 0) {
             return 0;
         }

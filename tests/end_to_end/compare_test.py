@@ -69,7 +69,9 @@ class JobsTest(unittest.TestCase):
 
 class ProgramTest(unittest.TestCase):
     # Short fixed-throw matches keep a Python program quick.
-    OPPONENTS = ["-p", "rock,scissors,biased", "--form", "throws:60", "--elo1", "20", "--seed", "4", "--jobs", "4"]
+    # A key, so that the two runs of a test play the same matches.
+    OPPONENTS = ["-p", "rock,scissors,biased", "--form", "throws:60", "--elo1", "20", "--seed", "4", "--jobs", "4",
+                 "--key", "0123456789abcdef0123456789abcdef"]
 
     def test_a_copy_of_itself_is_no_gain(self):
         result = row("--sprt", noisy(0), "--sprt", noisy(0), *self.OPPONENTS)

@@ -106,6 +106,8 @@ def options(mark):
 
 
 def run(command, marks, folder):
+    # Open to others: a sample's sandboxed programs run as nobody under root.
+    os.chmod(folder, 0o755)
     os.symlink(BUILT, os.path.join(folder, "build"))
     os.symlink(os.path.join(SOURCE, "examples"), os.path.join(folder, "examples"))
     environment = {key: value for key, value in os.environ.items() if key not in ("COLUMNS", "LINES", "NO_COLOR")}

@@ -22,7 +22,10 @@ PYTHON = shlex.quote(sys.executable)
 # draw every attempt up to the undecided game's 1000.
 SHORT = ["--rounds", "2", "--games", "3", "-m", "3", "-s", "77"]
 # Columns that name the sides or count forfeits, not the play.
-NAMES = {"enemy", "player", "enemy_command", "player_command", "forfeits", "last_forfeit", "stopped"}
+NAMES = {"enemy", "player", "enemy_command", "player_command", "forfeits", "last_forfeit", "stopped", "key"}
+# The field's strategies that draw nothing at random against a side of
+# fixed play (as protocol_test.py has them).
+UNDRAWN = {"-e": "2,paper,scissors,rotate,beat-frequent", "-p": "paper,scissors,rotate,beat-frequent"}
 
 
 def stats(*arguments):
@@ -42,14 +45,18 @@ class SameAsTest(unittest.TestCase):
     def assert_same_play(self, program, equal):
         """The whole CSV of `program` against the field, on either side, is
         that of `equal` but for the names."""
+        # Against the strategies that draw nothing at random: a match with a
+        # program draws from the run's key, so that those that draw play
+        # another sample there.
         for side, other in (("-p", "-e"), ("-e", "-p")):
             with self.subTest(side=side):
-                ours = stats(side, program, other, "all", *SHORT, "--jobs", "4", "-f", "csv")
-                theirs = stats(side, equal, other, "all", *SHORT, "--jobs", "4", "-f", "csv")
+                field = UNDRAWN[other]
+                ours = stats(side, program, other, field, *SHORT, "--jobs", "4", "-f", "csv")
+                theirs = stats(side, equal, other, field, *SHORT, "--jobs", "4", "-f", "csv")
                 self.assertEqual(ours.returncode, 0, ours.stderr)
                 self.assertEqual(theirs.returncode, 0, theirs.stderr)
                 ours_rows, theirs_rows = csv_rows(ours.stdout), csv_rows(theirs.stdout)
-                self.assertEqual(len(ours_rows), 19 if side == "-p" else 15)
+                self.assertEqual(len(ours_rows), len(field.split(",")))
                 self.assertEqual(len(ours_rows), len(theirs_rows))
                 for mine, built_in in zip(ours_rows, theirs_rows):
                     self.assertEqual(mine["forfeits"], "0", mine)
@@ -161,7 +168,8 @@ class ReplayTest(unittest.TestCase):
     def test_an_agent_with_random_play_and_globals_replays_for_any_number_of_workers(self):
         program = agent_program("seeded_random.py")
         runs = [stats("-e", "all", "-p", program, "--rounds", "2", "--games", "5", "-m", "4", "-s", "31",
-                      "--per-match", "-f", "csv", "--jobs", jobs) for jobs in ("1", "4")]
+                      "--key", "0123456789abcdef0123456789abcdef", "--per-match", "-f", "csv", "--jobs", jobs)
+                for jobs in ("1", "4")]
         for run in runs:
             self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(runs[0].stdout, runs[1].stdout)

@@ -16,6 +16,7 @@ import reference_match  # noqa: E402
 from pseudo_terminal import PseudoTerminal  # noqa: E402
 
 LAUNCHER = os.environ["JANKEN_UTF8"]
+JANKEN = os.environ["JANKEN"]
 PINNED_CLOCK = os.environ["PINNED_CLOCK"]
 SECOND = 1767225600
 PINNED = dict(os.environ, LD_PRELOAD=PINNED_CLOCK, JANKEN_PINNED_SECOND=str(SECOND))
@@ -66,6 +67,21 @@ class PipedTest(unittest.TestCase):
             result.stderr.decode(),
             "janken-utf8: cannot run '%s': No such file or directory\n" % os.path.join(alone, "janken"),
         )
+
+    def test_a_janken_that_is_there_but_cannot_be_run_exits_126_as_a_shell_would(self):
+        with tempfile.TemporaryDirectory() as alone:
+            copy = os.path.join(alone, "janken-utf8")
+            shutil.copy(LAUNCHER, copy)
+            janken = os.path.join(alone, "janken")
+            shutil.copy(JANKEN, janken)
+            # Not executable, for root too: no execute bit at all.
+            os.chmod(janken, 0o644)
+            result = subprocess.run(
+                [copy], input=b"", stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30,
+            )
+        self.assertEqual(result.returncode, 126)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.decode(), "janken-utf8: cannot run '%s': Permission denied\n" % janken)
 
     def test_a_closed_output_is_reported(self):
         result = subprocess.run([LAUNCHER], input=b"1\n", stderr=subprocess.PIPE,

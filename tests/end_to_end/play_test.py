@@ -73,11 +73,11 @@ def session_rounds(screen):
     return [tuple(int(n) for n in m) for m in ROUND_LINE.findall(screen.replace("\r", ""))]
 
 
-def replayed_rounds(case, enemy, record, rounds, games):
+def replayed_rounds(case, enemy, record, rounds, games, *extra):
     """The same, as janken-stats replays the recorded hands."""
     replay = subprocess.run(
         [JANKEN_STATS, "--replay", SEED, "--enemy", enemy, "--rounds", str(rounds), "--games", str(games),
-         "--player", "recorded:" + record, "--format", "csv"],
+         "--player", "recorded:" + record, "--format", "csv", *extra],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
     case.assertEqual(replay.returncode, 0, replay.stderr)
     return [(int(row["round"]), int(row["enemy_wins"]), int(row["player_wins"]))
@@ -223,6 +223,12 @@ class PipedSessionTest(unittest.TestCase):
         self.assertEqual(hands, ["r"] * len(hands))
         at = [n for n, line in enumerate(lines) if not line.startswith("#")]
         self.assertEqual(at, list(range(at[0], at[0] + len(at))))
+
+    def test_a_record_on_a_full_disk_says_so(self):
+        result = play(b"rrs", "-e", "2", "--rounds", "1", "--games", "3", "--record", "/dev/full")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.decode(),
+                         "janken-play: --record: /dev/full could not be written: No space left on device\n")
 
     def test_help_and_version(self):
         result = play(b"", "--help")
@@ -416,7 +422,15 @@ class ProgramEnemyTest(unittest.TestCase):
             self.assertIn("(why: its program chose ", screen)
             rounds = session_rounds(screen)
             self.assertEqual([r[0] for r in rounds], [1, 2, 3])
-            self.assertEqual(replayed_rounds(self, enemy, record, 3, 7), rounds)
+            # The match of a program draws from a key, which the record's
+            # replay and the screen's command to play it again both name.
+            header = record_lines(record)[1]
+            key = re.search(r" --key ([0-9a-f]{32})$", header).group(1)
+            again = pasted_command(screen, "This match (clock second %s) again:\n" % SEED)
+            self.assertIn("--key " + key, " ".join(again.replace("\\\n", " ").split()))
+            self.assertEqual(replayed_rounds(self, enemy, record, 3, 7, "--key", key), rounds)
+            # Another key is another match.
+            self.assertNotEqual(replayed_rounds(self, enemy, record, 3, 7, "--key", "0" * 32), rounds)
 
     def test_a_program_that_fails_ends_the_session_with_status_3_and_keeps_the_record(self):
         cases = [

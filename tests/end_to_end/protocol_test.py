@@ -40,9 +40,9 @@ def csv_rows(data):
     return list(csv.DictReader(io.StringIO(data.decode("utf-8"))))
 
 
-def misbehaving(mode, marker, once_file="-"):
+def misbehaving(mode, marker, once_file="-", python=None):
     script = shlex.quote(os.path.join(PROGRAMS, "misbehaving.py"))
-    return "command:%s %s %s %s %s" % (PYTHON, script, mode, shlex.quote(once_file), marker)
+    return "command:%s %s %s %s %s" % (python or PYTHON, script, mode, shlex.quote(once_file), marker)
 
 
 def assert_none_left(case, marker):
@@ -58,6 +58,26 @@ def assert_none_left(case, marker):
 
 
 LIMITS = ["--go-ms", "500", "--handshake-ms", "500", "--quit-ms", "500"]
+# A run's key, for runs with programs whose outputs are compared.
+KEY = "0123456789abcdef0123456789abcdef"
+# The field's strategies that draw nothing at random against a program of
+# fixed play: a program's cells against them are the built-in's exactly.
+# Against the others, a match with a program draws from the run's key, not
+# from janken's generator: another sample of the same pairing.
+UNDRAWN = {"-e": "2,paper,scissors,rotate,beat-frequent", "-p": "paper,scissors,rotate,beat-frequent"}
+DRAWN = {"-e": "1,3,4,5,biased,beat-last,switch,markov", "-p": "random,biased,beat-last,switch,markov"}
+
+
+def without(row, names):
+    return {k: v for k, v in row.items() if k not in names}
+
+
+def assert_same_pairing(case, ours, theirs):
+    """Two rows of one pairing, each a sample of its own: win rates within
+    four standard errors of their difference."""
+    rate, other = float(ours["win_rate"]), float(theirs["win_rate"])
+    spread = (float(ours["standard_error"]) ** 2 + float(theirs["standard_error"]) ** 2) ** 0.5
+    case.assertLessEqual(abs(rate - other), 4 * spread + 1e-9, (ours, theirs))
 
 
 class MisbehaviourTest(unittest.TestCase):
@@ -81,12 +101,17 @@ class MisbehaviourTest(unittest.TestCase):
     ]
 
     def test_each_misbehaviour_forfeits_with_its_reason_and_stops_the_pairing(self):
+        self.assert_each_misbehaviour_forfeits_with_its_reason()
+
+    def assert_each_misbehaviour_forfeits_with_its_reason(self, extra=(), python=None):
+        """Each case of CASES, with `extra` options (--sandbox) and the
+        programs run by `python`."""
         for mode, reason, attempt in self.CASES:
             with self.subTest(mode=mode):
                 marker = "marker-" + uuid.uuid4().hex
-                program = misbehaving(mode, marker)
+                program = misbehaving(mode, marker, python=python)
                 result = stats("-e", "scissors,paper", "-p", program, "-m", "6", "-s", "9", "--jobs", "1",
-                               "-f", "csv", *LIMITS)
+                               "-f", "csv", *LIMITS, *extra)
                 self.assertEqual(result.returncode, 3, result.stderr)
                 rows = csv_rows(result.stdout)
                 self.assertEqual([row["enemy"] for row in rows], ["scissors", "paper"])
@@ -160,8 +185,10 @@ class MisbehaviourTest(unittest.TestCase):
         program = misbehaving("two-answers", "none", "seed:3")
         outputs = {}
         for jobs in ("1", "4", "15"):
+            # Fifteen copies starting at once on a loaded or sanitized
+            # build can take longer than LIMITS allow for a handshake.
             result = stats("-e", "scissors,paper", "-p", program, "-m", "40", "-s", "21", "--jobs", jobs, "-f", "csv",
-                           "--per-match", *LIMITS)
+                           "--per-match", "--key", KEY, *LIMITS, "--handshake-ms", "5000")
             self.assertIn(result.returncode, (0, 3), result.stderr)
             outputs[jobs] = result.stdout
         self.assertEqual(outputs["4"], outputs["1"])
@@ -264,6 +291,42 @@ class MisbehaviourTest(unittest.TestCase):
         self.assertEqual(relayed + int(notice.group(1)), 203 * int(row["attempts"]))
         self.assertGreater(int(notice.group(1)), 0)
 
+    def test_a_standard_error_that_is_never_read_does_not_hold_up_the_end(self):
+        bench = subprocess.Popen(
+            [JANKEN_STATS, "-e", "scissors", "-p", misbehaving("stderr-flood", "none"), "-m", "2", "-s", "9",
+             "--jobs", "1", "-f", "csv", *LIMITS], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            output = bench.stdout.read()
+            # Its own last line, that lines were dropped, has nowhere to go
+            # either: it is given up a few seconds on, and the bench exits.
+            status = bench.wait(timeout=60)
+        finally:
+            if bench.poll() is None:
+                bench.kill()
+                bench.wait()
+            bench.stdout.close()
+            bench.stderr.close()
+        self.assertEqual(status, 0)
+        row = csv_rows(output)[0]
+        self.assertEqual((row["matches"], row["forfeits"]), ("2", "0"))
+
+    def test_a_run_of_few_matches_of_a_slow_program_keeps_every_worker_busy(self):
+        # 24 matches of a second each: each of 8 workers takes some, and
+        # keeps its copy of the program to the end, where all 8 are seen.
+        marker = "marker-" + uuid.uuid4().hex
+        bench = subprocess.Popen([JANKEN_STATS, "-e", "scissors", "-p", misbehaving("slow-match", marker), "-m", "24",
+                                  "-s", "9", "--jobs", "8", "-f", "csv", "--rounds", "1", "--games", "1", *LIMITS],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        most = 0
+        while bench.poll() is None:
+            most = max(most, len(processes_with(marker)))
+            time.sleep(0.05)
+        output, errors = bench.communicate()
+        self.assertEqual(bench.returncode, 0, errors)
+        self.assertEqual(csv_rows(output)[0]["matches"], "24")
+        self.assertEqual(most, 8)
+        assert_none_left(self, marker)
+
     def test_a_program_that_stays_after_quit_is_killed_and_named(self):
         marker = "marker-" + uuid.uuid4().hex
         result = stats("-e", "scissors", "-p", misbehaving("no-exit-after-quit", marker), "-m", "2", "-s", "9",
@@ -304,29 +367,28 @@ class MisbehaviourTest(unittest.TestCase):
 class RockProgramTest(unittest.TestCase):
     # Everything that does not meet rock with rock for ever (rock itself,
     # copy-last), which would only draw, undecided.
-    OPPONENTS = {
-        "-e": "1,2,3,4,5,paper,scissors,biased,rotate,beat-last,switch,beat-frequent,markov",
-        "-p": "random,paper,scissors,biased,rotate,beat-last,switch,beat-frequent,markov",
-    }
-
     def test_a_program_that_always_plays_rock_is_the_built_in_rock_cell_for_cell(self):
         program = "command:sh " + shlex.quote(os.path.join(PROGRAMS, "always_rock.sh"))
+        names = {"enemy", "enemy_command", "player", "player_command", "key"}
         for side, other in (("-p", "-e"), ("-e", "-p")):
-            with self.subTest(side=side):
-                opponents = self.OPPONENTS[other]
-                external = stats(side, program, other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv")
-                built_in = stats(side, "rock", other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv")
-                self.assertEqual(external.returncode, 0, external.stderr)
-                self.assertEqual(built_in.returncode, 0, built_in.stderr)
-                external_rows = csv_rows(external.stdout)
-                built_in_rows = csv_rows(built_in.stdout)
-                self.assertEqual(len(external_rows), len(built_in_rows))
-                self.assertEqual(len(external_rows), len(opponents.split(",")))
-                names = {"enemy", "enemy_command", "player", "player_command"}
-                for ours, theirs in zip(external_rows, built_in_rows):
-                    self.assertEqual(ours["forfeits"], "0")
-                    self.assertEqual({k: v for k, v in ours.items() if k not in names},
-                                     {k: v for k, v in theirs.items() if k not in names})
+            for opponents, exact in ((UNDRAWN[other], True), (DRAWN[other], False)):
+                with self.subTest(side=side, exact=exact):
+                    run = [other, opponents, "-m", "12", "-s", "77", "--jobs", "4", "-f", "csv"]
+                    external = stats(side, program, *run, "--key", KEY)
+                    built_in = stats(side, "rock", *run)
+                    self.assertEqual(external.returncode, 0, external.stderr)
+                    self.assertEqual(built_in.returncode, 0, built_in.stderr)
+                    external_rows = csv_rows(external.stdout)
+                    built_in_rows = csv_rows(built_in.stdout)
+                    self.assertEqual(len(external_rows), len(opponents.split(",")))
+                    self.assertEqual(len(external_rows), len(built_in_rows))
+                    for ours, theirs in zip(external_rows, built_in_rows):
+                        self.assertEqual(ours["forfeits"], "0")
+                        self.assertEqual(ours["key"], KEY)
+                        if exact:
+                            self.assertEqual(without(ours, names), without(theirs, names))
+                        else:
+                            assert_same_pairing(self, ours, theirs)
 
 
 class VersionTest(unittest.TestCase):
@@ -375,18 +437,21 @@ class FixedThrowProgramTest(unittest.TestCase):
                                                    version, shlex.quote(os.path.join(directory, "lines")))
                 for form in ("throws:40", "kaggle"):
                     with self.subTest(version=version, form=form):
-                        run = ["-e", "1,2,3,4,5,markov,meta", "-m", "6", "-s", "31", "--form", form, "-f", "csv"]
+                        run = ["-e", UNDRAWN["-e"] + ",rock", "-m", "6", "-s", "31", "--form", form, "-f", "csv"]
                         external = csv_rows(stats("-p", program, *run).stdout)
                         built_in = csv_rows(stats("-p", "rock", *run).stdout)
-                        names = {"player", "player_command"}
+                        names = {"player", "player_command", "key"}
                         self.assertEqual([{k: v for k, v in row.items() if k not in names} for row in external],
                                          [{k: v for k, v in row.items() if k not in names} for row in built_in])
 
     def test_a_program_that_would_lock_in_draws_plays_its_throws_in_a_fixed_throw_form(self):
         program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "beat_last.py")))
-        # In janken's form it locks against beat-last, each game its draw cap.
-        locked = stats("-e", "beat-last", "-p", program, "-m", "2", "-s", "5", "--rounds", "1",
-                       "--games", "3", "--draw-cap", "20", "-f", "csv")
+        # In janken's form it locks against beat-last once they draw, each
+        # game then its draw cap: beat-last's first hand is drawn at random,
+        # the program's is rock, so that about one match in three locks,
+        # and some of 30 do.
+        locked = stats("-e", "beat-last", "-p", program, "-m", "30", "-s", "5", "--rounds", "1",
+                       "--games", "3", "--draw-cap", "20", "-f", "csv", "--key", KEY)
         self.assertEqual(locked.returncode, 0, locked.stderr)
         rows = csv_rows(locked.stdout)
         self.assertTrue(all(int(row["undecided_games"]) > 0 for row in rows), rows)
@@ -513,9 +578,11 @@ class ReplayTest(unittest.TestCase):
         run = stats("-e", "all", "-p", program, "-m", "12", "-s", "31", "--jobs", "3", "-f", "csv", "--per-match")
         self.assertEqual(run.returncode, 0, run.stderr)
         rows = [row for row in csv_rows(run.stdout) if row["enemy"] == "least-two" and row["match"] == "7"]
-        second = rows[0]["second"]
-        first = stats("-e", "least-two", "-p", program, "--replay", second, "-f", "csv")
-        again = stats("-e", "least-two", "-p", program, "--replay", second, "-f", "csv")
+        # The run's own key, random, is in every row a replay needs.
+        second, key = rows[0]["second"], rows[0]["key"]
+        self.assertRegex(key, "^[0-9a-f]{32}$")
+        first = stats("-e", "least-two", "-p", program, "--replay", second, "--key", key, "-f", "csv")
+        again = stats("-e", "least-two", "-p", program, "--replay", second, "--key", key, "-f", "csv")
         self.assertEqual(first.returncode, 0, first.stderr)
         self.assertEqual(first.stdout, again.stdout)
         replayed = csv_rows(first.stdout)
@@ -525,14 +592,14 @@ class ReplayTest(unittest.TestCase):
 
     def test_a_forfeited_replay_says_why_and_exits_3(self):
         result = stats("-e", "scissors,paper", "-p", misbehaving("exit", "none"), "--replay", "1767225600",
-                       "-f", "table", *LIMITS)
+                       "--key", KEY, "-f", "table", *LIMITS)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertEqual(
             result.stdout.decode(),
-            "clock second 1767225600, enemy scissors against misbehaving-exit, 10 rounds of 30 games:\n"
+            "clock second 1767225600, key " + KEY + ", enemy scissors against misbehaving-exit, 10 rounds of 30 games:\n"
             "misbehaving-exit forfeited the match (clock second 1767225600) at attempt 5: exited with status 4\n"
             "\n"
-            "clock second 1767225600, enemy paper against misbehaving-exit, 10 rounds of 30 games:\n"
+            "clock second 1767225600, key " + KEY + ", enemy paper against misbehaving-exit, 10 rounds of 30 games:\n"
             "misbehaving-exit forfeited the match (clock second 1767225600) at attempt 5: exited with status 4\n")
 
 

@@ -21,9 +21,14 @@ static std::string written(const JsonValue &value)
     case JsonValue::String:
         return jsonString(value.text);
     case JsonValue::Array: {
+        // Whole numbers only, or anything else: never both.
+        if (!value.items.empty() && !value.integers.empty())
+            abort();
         std::string out = "[";
         for (size_t i = 0; i < value.items.size(); ++i)
             out += (i ? "," : "") + written(value.items[i]);
+        for (size_t i = 0; i < value.integers.size(); ++i)
+            out += (i ? "," : "") + std::to_string(value.integers[i]);
         return out + "]";
     }
     case JsonValue::Object: {

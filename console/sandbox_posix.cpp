@@ -1,0 +1,187 @@
+#include "console/sandbox.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// What prepareSandbox found; read-only afterwards.
+struct SandboxTools {
+    std::string bwrap;
+    std::string prlimit;
+    std::string setpriv;  // as root only
+    std::string directory;  // the current one, run from inside
+};
+
+SandboxTools tools;
+
+// Nobody's ids, for a bench that runs as root.
+const char NOBODY[] = "65534";
+
+// `name` on PATH, as an executable file's full path; "" when there is none.
+std::string onPath(const char *name)
+{
+    const char *path = getenv("PATH");
+    std::string rest = path != nullptr && *path != '\0' ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find(':', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        const std::string directory = end > start ? rest.substr(start, end - start) : ".";
+        const std::string candidate = directory + "/" + name;
+        struct stat status;
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// Only what a program needs of the environment: the bench's own variables
+// (tokens, paths of its user) are none of its business.
+const char *const KEPT_VARIABLES[] = {"PATH", "LANG", "LC_ALL", "LC_CTYPE", "TZ"};
+
+// Runs the sandbox once with `true`: 0, or bubblewrap's first line of
+// complaint in `why`.
+bool tryOnce(const SandboxLimits &limits, std::string *why)
+{
+    const std::vector<std::string> words = sandboxCommand("exec true", limits);
+    std::vector<char *> arguments;
+    for (const std::string &word : words)
+        arguments.push_back(const_cast<char *>(word.c_str()));
+    arguments.push_back(nullptr);
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) {
+        *why = std::string("cannot try it: ") + strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(errors[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; spawned == 0 && (got = read(errors[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        if (said.size() < 4096)
+            said.append(buffer, static_cast<size_t>(got));
+    }
+    close(errors[0]);
+    if (spawned != 0) {
+        *why = "cannot run " + words[0] + ": " + strerror(spawned);
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    said = said.substr(0, said.find('\n'));
+    *why = "bubblewrap could not make one here" + (said.empty() ? std::string() : ": " + said);
+    return false;
+}
+
+}  // namespace
+
+bool prepareSandbox(const SandboxLimits &limits, std::string *why)
+{
+#ifndef __linux__
+    (void)limits;
+    *why = "no sandbox on this system: it is made of Linux namespaces, by bubblewrap";
+    return false;
+#else
+    tools.bwrap = onPath("bwrap");
+    if (tools.bwrap.empty()) {
+        *why = "bubblewrap (bwrap) is not on PATH (Debian: apt-get install bubblewrap)";
+        return false;
+    }
+    tools.prlimit = onPath("prlimit");
+    if (tools.prlimit.empty()) {
+        *why = "prlimit is not on PATH (Debian: util-linux)";
+        return false;
+    }
+    if (geteuid() == 0) {
+        tools.setpriv = onPath("setpriv");
+        if (tools.setpriv.empty()) {
+            *why = "setpriv is not on PATH, to run programs as nobody (Debian: util-linux)";
+            return false;
+        }
+    }
+    char *directory = getcwd(nullptr, 0);
+    tools.directory = directory != nullptr ? directory : "/";
+    free(directory);
+    return tryOnce(limits, why);
+#endif
+}
+
+std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLimits &limits)
+{
+    std::vector<std::string> words;
+    // As root, the sandbox's user is nobody outside it too: a limit on
+    // processes does not hold root, and a stranger's program is better
+    // no one's.
+    if (!tools.setpriv.empty())
+        words = {tools.setpriv, std::string("--reuid=") + NOBODY, std::string("--regid=") + NOBODY,
+                 "--clear-groups", "--"};
+    const std::string memory = std::to_string(limits.memoryMb * 1024 * 1024);
+    const std::vector<std::string> sandbox = {
+        tools.bwrap, "--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc", "--unshare-uts",
+        "--unshare-cgroup-try", "--die-with-parent", "--cap-drop", "ALL",
+        // The system read-only; places to write, and the sockets of /run,
+        // its own and empty. No terminal: /dev/tty is /dev/null. (A session
+        // of its own would do that too, but would put it in a group of the
+        // scheduler's of its own, which costs each attempt a switch.)
+        "--ro-bind", "/", "/", "--dev", "/dev", "--ro-bind", "/dev/null", "/dev/tty", "--proc", "/proc", "--size",
+        memory, "--tmpfs", "/tmp",
+        "--clearenv", "--setenv", "HOME", "/tmp", "--setenv", "TMPDIR", "/tmp"};
+    words.insert(words.end(), sandbox.begin(), sandbox.end());
+    bool directoryMasked = tools.directory.compare(0, 5, "/tmp/") == 0;
+    for (const std::string masked : {"/run", "/var/tmp"}) {
+        struct stat status;
+        if (stat(masked.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            const std::vector<std::string> mask = {"--size", memory, "--tmpfs", masked};
+            words.insert(words.end(), mask.begin(), mask.end());
+            directoryMasked = directoryMasked || tools.directory.compare(0, masked.size() + 1, masked + "/") == 0;
+        }
+    }
+    // The directory the bench runs from, where a command's relative paths
+    // lead, is shown read-only wherever it is.
+    if (directoryMasked) {
+        const std::vector<std::string> shown = {"--ro-bind", tools.directory, tools.directory};
+        words.insert(words.end(), shown.begin(), shown.end());
+    }
+    words.push_back("--chdir");
+    words.push_back(tools.directory);
+    for (const char *name : KEPT_VARIABLES) {
+        if (const char *value = getenv(name)) {
+            words.push_back("--setenv");
+            words.push_back(name);
+            words.push_back(value);
+        }
+    }
+    // The limits within the sandbox's own user namespace, where the count
+    // of processes is the sandbox's alone. CPU time: SIGXCPU, and SIGKILL a
+    // second later for a program that ignores it.
+    const std::vector<std::string> limited = {
+        "--", tools.prlimit, "--nproc=" + std::to_string(limits.processes), "--data=" + memory,
+        "--cpu=" + std::to_string(limits.cpuSeconds) + ":" + std::to_string(limits.cpuSeconds + 1), "--",
+        "/bin/sh", "-c", line};
+    words.insert(words.end(), limited.begin(), limited.end());
+    return words;
+}
