@@ -270,10 +270,15 @@ std::string comparisonStatus(const ComparisonPlan &plan, const ComparisonResult 
     const MatchForm *form = &plan.run.form;
     const double half = 0.5 * (p.normalisedEloInterval.high - p.normalisedEloInterval.low);
     const std::string elo = p.spread == SpreadMeasured
-                                ? signedText(p.normalisedElo, 1) + " +- " + formattedText("%.1f", half) + " nElo"
+                                ? "nElo " + signedText(p.normalisedElo, 1) + " +- " + formattedText("%.1f", half)
                                 : "nElo n/a";
-    return formattedText("match %lld, %lld pairs: %.2f vs %.2f, %s, LLR %.2f (%.2f, %.2f)",
-                         static_cast<long long>(result.matches), static_cast<long long>(p.pairs),
-                         scoreOnScale(form, p.meanA), scoreOnScale(form, p.meanB), elo.c_str(),
-                         result.logLikelihoodRatio, result.limits.lower, result.limits.upper);
+    // What says how near the end is comes first, where a narrow terminal
+    // cuts the line last.
+    const std::string test = plan.sequential ? formattedText("LLR %.2f of %.2f..%.2f, ", result.logLikelihoodRatio,
+                                                             result.limits.lower, result.limits.upper)
+                                             : std::string();
+    return formattedText("match %lld of %lld: %sA %.2f B %.2f, %s, %lld pairs",
+                         static_cast<long long>(result.matches), static_cast<long long>(plan.run.matches),
+                         test.c_str(), scoreOnScale(form, p.meanA), scoreOnScale(form, p.meanB), elo.c_str(),
+                         static_cast<long long>(p.pairs));
 }

@@ -6,6 +6,7 @@
 
 #include "field/contender.h"
 #include "stats/comparison.h"
+#include "stats/comparison_report.h"
 
 // A fixed sequence of uniformly random hands, played from its first hand
 // at each match as a recorded file is.
@@ -81,4 +82,25 @@ TEST(ComparisonTest, TheStopIsTheSameForAnyNumberOfWorkers)
         for (size_t i = 0; i < a.path.size(); ++i)
             EXPECT_EQ(a.path[i].logLikelihoodRatio, b.path[i].logLikelihoodRatio) << seed << " " << i;
     }
+}
+
+// The live line names A and B and the test's bounds, the test first, so
+// that a narrow terminal, which cuts the line's end, keeps them.
+TEST(ComparisonTest, TheLiveLineSaysWhoIsWhoAndTheTestComesFirst)
+{
+    ComparisonPlan plan = randomAgainstRandom(3);
+    const ComparisonResult result = playComparison(plan, nullptr, nullptr);
+    const std::string line = comparisonStatus(plan, result);
+    char head[64];
+    snprintf(head, sizeof head, "match %lld of 10000: LLR ", static_cast<long long>(result.matches));
+    EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+    char bounds[64];
+    snprintf(bounds, sizeof bounds, " of %.2f..%.2f, A ", result.limits.lower, result.limits.upper);
+    EXPECT_NE(line.find(bounds), std::string::npos) << line;
+    EXPECT_NE(line.find(" B "), std::string::npos) << line;
+    EXPECT_NE(line.find(", nElo "), std::string::npos) << line;
+    plan.sequential = false;
+    const std::string fixed = comparisonStatus(plan, result);
+    EXPECT_EQ(fixed.find("LLR"), std::string::npos) << fixed;
+    EXPECT_NE(fixed.find(": A "), std::string::npos) << fixed;
 }
