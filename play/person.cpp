@@ -1,10 +1,12 @@
 #include "play/person.h"
 
 #include "console/key_reader.h"
+#include "console/stream_info.h"
 #include "match/driver.h"
 #include "match/field_match.h"
 #include "play/explain.h"
 #include "play/hand_names.h"
+#include "protocol/error_relay.h"
 
 static Person *personOf(void *context)
 {
@@ -97,6 +99,11 @@ void Person::prompt()
     setKeyPrompt(drawn.data(), drawn.size());
     screen_->write(text);
     screen_->flush();
+    // A line from the enemy's program, while the prompt's line is open
+    // (until the game's line follows), starts below it, not on it: where
+    // both go to the terminal.
+    if (atTerminal_ && streamIsTerminal(stderr))
+        ErrorRelay::setLineStart("\n");
 }
 
 Hand Person::chooseHand()

@@ -27,6 +27,26 @@ static std::atomic<long long> dropped{0};
 static std::string lastWritten;
 static std::string lastPrefix;
 static long long repeats = 0;
+// Under `writing`: what goes before the next line written.
+static std::string lineStart;
+
+void ErrorRelay::setLineStart(const std::string &text)
+{
+    std::lock_guard<std::mutex> held(writing);
+    lineStart = text;
+}
+
+// Under `writing`: `text` in one write, after the line start, if any.
+static bool writeLine(const std::string &text)
+{
+    if (lineStart.empty())
+        return writeErrorsAtOnce(text.data(), text.size());
+    const std::string started = lineStart + text;
+    if (!writeErrorsAtOnce(started.data(), started.size()))
+        return false;
+    lineStart.clear();
+    return true;
+}
 
 // Under `writing`: the count of repeats, when there is one.
 static bool writeRepeats()
@@ -35,7 +55,7 @@ static bool writeRepeats()
         return true;
     const std::string note = lastPrefix + ": (the same line " + std::to_string(repeats) + " more time" +
                              (repeats == 1 ? "" : "s") + ")\n";
-    if (!writeErrorsAtOnce(note.data(), note.size()))
+    if (!writeLine(note))
         return false;
     repeats = 0;
     return true;
@@ -104,7 +124,7 @@ bool ErrorRelay::flushPending()
         if (line.text == lastWritten) {
             repeats += 1;
         } else {
-            if (!writeRepeats() || !writeErrorsAtOnce(line.text.data(), line.text.size()))
+            if (!writeRepeats() || !writeLine(line.text))
                 break;
             lastWritten = line.text;
             lastPrefix = line.prefix;

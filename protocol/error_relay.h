@@ -21,6 +21,10 @@ public:
     // After the last relay has stopped: tells how often the last line
     // written came again, if it did.
     static void finishAll();
+    // Written once before the next line any relay writes, then forgotten:
+    // the text that erases a progress line, or ends a prompt's line, so
+    // that a program's line does not run on from it. "" for none.
+    static void setLineStart(const std::string &text);
 
     // `prefix` is asked for the name at each line: the program tells its
     // name only after it has started. False when no thread could be started

@@ -7,6 +7,7 @@
 
 #include "console/interrupt.h"
 #include "console/stream_info.h"
+#include "protocol/error_relay.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -158,7 +159,10 @@ static void drawLine(Progress *progress, const char *line, int columns)
     // The erasing text is in place before the line shows: an interruption
     // the moment after must find it.
     char erase[MAX_LINE + 3];
-    setInterruptText(erase, static_cast<size_t>(eraseText(progress->drawnWidth, erase)));
+    const size_t erasing = static_cast<size_t>(eraseText(progress->drawnWidth, erase));
+    setInterruptText(erase, erasing);
+    // A program's line on standard error erases the progress line first.
+    ErrorRelay::setLineStart(std::string(erase, erasing));
     fprintf(progress->out, "\r%s%*s", line, stale, "");
     if (stale > 0)
         fprintf(progress->out, "\r%s", line);
@@ -168,6 +172,7 @@ static void drawLine(Progress *progress, const char *line, int columns)
 void endProgress(Progress *progress)
 {
     clearInterruptText();
+    ErrorRelay::setLineStart("");
     if (progress->drawnWidth == 0)
         return;
     char erase[MAX_LINE + 3];

@@ -7,6 +7,7 @@ import csv
 import io
 import os
 import re
+import select
 import shlex
 import signal
 import subprocess
@@ -431,6 +432,53 @@ class ProgramEnemyTest(unittest.TestCase):
             self.assertEqual(replayed_rounds(self, enemy, record, 3, 7, "--key", key), rounds)
             # Another key is another match.
             self.assertNotEqual(replayed_rounds(self, enemy, record, 3, 7, "--key", "0" * 32), rounds)
+
+    # An enemy that says why it gives up, on standard error, at its first go.
+    QUITTER = """
+import sys
+for line in sys.stdin:
+    word = line.split()[:1]
+    if word == ["janken"]:
+        print("janken 2 quitter", flush=True)
+    elif word == ["go"]:
+        sys.stderr.write("no more hands today\\n")
+        sys.stderr.flush()
+        sys.exit(1)
+"""
+
+    def test_a_program_s_line_on_the_terminal_starts_below_the_prompt(self):
+        import pty
+        with tempfile.TemporaryDirectory() as directory:
+            program = os.path.join(directory, "quitter.py")
+            with open(program, "w") as file:
+                file.write(self.QUITTER)
+            # Standard output and standard error both the terminal, as a
+            # person runs it.
+            pid, master = pty.fork()
+            if pid == 0:
+                os.execv(JANKEN_PLAY, [JANKEN_PLAY, "-e", "command:%s %s" % (sys.executable, program),
+                                       "--replay", SEED])
+            shown, deadline = b"", time.monotonic() + 30
+            pressed = False
+            while time.monotonic() < deadline:
+                if not pressed and b"q stops: " in shown:
+                    os.write(master, b"r")
+                    pressed = True
+                ready, _, _ = select.select([master], [], [], 0.1)
+                if ready:
+                    try:
+                        piece = os.read(master, 65536)
+                    except OSError:
+                        break
+                    if not piece:
+                        break
+                    shown += piece
+            os.close(master)
+            _, status = os.waitpid(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 3, shown)
+        rows = shown.decode(errors="replace").replace("\r\n", "\n").split("\n")
+        said = [row for row in rows if "no more hands today" in row]
+        self.assertEqual(said, ["quitter: no more hands today"], rows)
 
     def test_a_program_that_fails_ends_the_session_with_status_3_and_keeps_the_record(self):
         cases = [

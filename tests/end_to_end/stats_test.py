@@ -631,6 +631,54 @@ for line in sys.stdin:
         row = csv_rows(output)[0]
         self.assertEqual((row["matches"], row["forfeits"]), ("3", "0"))
 
+    # A player that says on standard error that each match starts, and
+    # takes its time over the match's first hand.
+    CHATTY = """
+import sys, time
+for line in sys.stdin:
+    word = line.split()[:1]
+    if word == ["janken"]:
+        print("janken 2 chatty", flush=True)
+    elif word == ["match"]:
+        sys.stderr.write("starting match %s\\n" % line.split()[1])
+        sys.stderr.flush()
+        time.sleep(0.3)
+    elif word == ["go"]:
+        print("R", flush=True)
+    elif word == ["quit"]:
+        break
+"""
+
+    def test_a_program_s_line_on_standard_error_erases_the_progress_line_first(self):
+        with tempfile.TemporaryDirectory() as directory:
+            program = os.path.join(directory, "chatty.py")
+            with open(program, "w") as file:
+                file.write(self.CHATTY)
+            main, terminal = pty.openpty()
+            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            process = subprocess.Popen(
+                [JANKEN_STATS, "-e", "paper", "-p", "command:%s %s" % (sys.executable, program), "-m", "12",
+                 "--rounds", "1", "--games", "1", "--jobs", "1", "-s", "1", "-f", "csv"],
+                stdout=subprocess.PIPE, stderr=terminal)
+            os.close(terminal)
+            output, _ = process.communicate(timeout=120)
+            shown = read_until_closed(main)
+        self.assertEqual(process.returncode, 0)
+        self.assertIn(b"%", shown)  # the progress line was drawn
+        # Each row as the terminal shows it: every piece after a carriage
+        # return written over the row from its first column.
+        rows = []
+        for line in shown.replace(b"\r\n", b"\n").split(b"\n"):
+            row = b""
+            for piece in line.split(b"\r"):
+                row = piece + row[len(piece):]
+            rows.append(row.rstrip())
+        chatty = [row for row in rows if b"chatty: starting match" in row]
+        self.assertEqual(len(chatty), 12, rows)
+        for row in chatty:
+            self.assertTrue(row.startswith(b"chatty: starting match "), row)
+            self.assertNotIn(b"%", row)
+
     def test_interrupt_erases_the_line_and_dies_of_the_signal(self):
         status, _, shown = self.run_at_width(80, interrupt=True)
         self.assertEqual(status, -signal.SIGINT)
