@@ -515,7 +515,8 @@ class InterruptTest(unittest.TestCase):
             stdout=subprocess.PIPE if per_match else subprocess.DEVNULL, stderr=subprocess.PIPE,
             start_new_session=True, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
         try:
-            deadline = time.monotonic() + 30
+            # A loaded machine can take long to start four interpreters.
+            deadline = time.monotonic() + 90
             while len(processes_with(marker)) < running and time.monotonic() < deadline:
                 time.sleep(0.05)
             self.assertGreaterEqual(len(processes_with(marker)), running, "the programs never all started")
