@@ -443,15 +443,10 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
                 fprintf(out, "janken started at clock second %lu, enemy type %s:\n",
                         static_cast<unsigned long>(second),
                         (std::to_string(enemy.kind) + " (" + enemy.name + ")").c_str());
-            else if (fixed)
+            else
                 fprintf(out, "clock second %lu%s, enemy %s against %s, %s:\n", static_cast<unsigned long>(second),
                         replayKeyText(plan, enemy, player).c_str(), enemyNames.labels[e].c_str(),
                         playerNames.labels[p].c_str(), matchWords(&plan.form).c_str());
-            else
-                fprintf(out, "clock second %lu%s, enemy %s against %s, %d rounds of %d games:\n",
-                        static_cast<unsigned long>(second), replayKeyText(plan, enemy, player).c_str(),
-                        enemyNames.labels[e].c_str(), playerNames.labels[p].c_str(), plan.form.rounds,
-                        plan.form.gamesPerRound);
             if (!forfeit.empty()) {
                 fprintf(out, "%s\n", forfeit.c_str());
                 continue;
@@ -459,9 +454,10 @@ void printReplay(FILE *out, OutputFormat format, const RunPlan &plan, uint32_t s
             if (fixed) {
                 const RoundResult &round = rounds[0];
                 const int64_t score = round.enemyWins - round.playerWins;
-                fprintf(out, "the enemy won %d throws, lost %d, drew %d: a score of %+lld", round.enemyWins,
-                        round.playerWins, round.attempts - round.enemyWins - round.playerWins,
-                        static_cast<long long>(score));
+                fprintf(out, "the enemy won %d throw%s, lost %d, drew %d: a score of %s", round.enemyWins,
+                        round.enemyWins == 1 ? "" : "s", round.playerWins,
+                        round.attempts - round.enemyWins - round.playerWins,
+                        (score == 0 ? std::string("0") : formattedText("%+lld", static_cast<long long>(score))).c_str());
                 if (plan.form.kind == FormKaggle) {
                     const int64_t result = fixedThrowScore(&plan.form, round.enemyWins, round.playerWins);
                     fprintf(out, ", %s", result > 0 ? "a win" : result < 0 ? "a loss" : "a tie");

@@ -80,8 +80,18 @@ class FixedThrowTest(unittest.TestCase):
                        "-f", "table").stdout.decode()
         self.assertIn("1000 throws in Kaggle's form:", replay)
         draws = int(row["draws"])
-        self.assertIn("the enemy won %s throws, lost %s, drew %d: a score of %+d, a %s" % (
-            row["enemy_wins"], row["player_wins"], draws, int(row["score"]), row["result"]), replay)
+        score = int(row["score"])
+        self.assertIn("the enemy won %s throws, lost %s, drew %d: a score of %s, a %s" % (
+            row["enemy_wins"], row["player_wins"], draws, "%+d" % score if score else "0", row["result"]), replay)
+        # Counted in words as they read: one throw, a score of nothing.
+        one = stats("--replay", "5", "-e", "counter-favourite", "-p", "rock", "--form", "throws:1",
+                    "-f", "table").stdout.decode()
+        self.assertIn(", 1 throw:\n", one)
+        self.assertRegex(one, r"the enemy won [01] throws?, lost [01], drew [01]: a score of ")
+        self.assertIn("the enemy won 0 throws, lost 0, drew 3: a score of 0\n",
+                      stats("--replay", "5", "-e", "rock", "-p", "rock", "--form", "throws:3", "-f", "table").stdout.decode())
+        self.assertIn(", 1 round of 2 games:\n",
+                      stats("--replay", "5", "-e", "1", "--rounds", "1", "--games", "2", "-f", "table").stdout.decode())
 
     def test_janken_s_own_form_is_the_default_byte_for_byte(self):
         for output in ("csv", "table"):
