@@ -269,7 +269,8 @@ bool StrategyProgram::shakeHands()
     }
     // The versions the bench speaks, oldest first: a program of version 1
     // reads its own number where it looks for it.
-    outgoing_ = "janken " + std::to_string(OLDEST_PROTOCOL) + " " + std::to_string(NEWEST_PROTOCOL) + "\n";
+    const std::string handshake = "janken " + std::to_string(OLDEST_PROTOCOL) + " " + std::to_string(NEWEST_PROTOCOL);
+    outgoing_ = handshake + "\n";
     std::string line;
     if (!send(limits_.handshakeMs, "the handshake") ||
         !readLine(limits_.handshakeMs,
@@ -278,6 +279,10 @@ bool StrategyProgram::shakeHands()
                       " of the handshake (does it flush its output after each line?)",
                   &line))
         return false;
+    // `cat` and its like answer version 1 and a name of "2", which would
+    // then play a hand per line echoed.
+    if (line == handshake)
+        return fail("echoed the handshake back, as a program that only copies its input does");
     // "janken V NAME", NAME the rest of the line.
     std::string words[3];
     size_t at = 0;

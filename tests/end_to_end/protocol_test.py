@@ -57,7 +57,9 @@ def assert_none_left(case, marker):
     case.assertEqual(left, [], "processes left behind")
 
 
-LIMITS = ["--go-ms", "500", "--handshake-ms", "500", "--quit-ms", "500"]
+# The handshake's is the longest: an interpreter that starts on a loaded
+# machine can take more than half a second before its first line.
+LIMITS = ["--go-ms", "500", "--handshake-ms", "2000", "--quit-ms", "500"]
 # A run's key, for runs with programs whose outputs are compared.
 KEY = "0123456789abcdef0123456789abcdef"
 # The field's strategies that draw nothing at random against a program of
@@ -95,9 +97,10 @@ class MisbehaviourTest(unittest.TestCase):
         ("close-stdout", "closed its output", 5),
         ("child-holds-pipe", "exited with status 0", 5),
         ("bad-handshake", "answered 'hello there' to the handshake, not 'janken VERSION NAME'", 1),
+        ("echo", "echoed the handshake back, as a program that only copies its input does", 1),
         ("wrong-version", "speaks protocol version '3', not 1 or 2", 1),
         ("spaced-name", "gave a name with a space in its handshake, 'my bot': a name has no spaces", 1),
-        ("slow-handshake", "gave no answer within 500 ms of the handshake (does it flush its output after each line?)", 1),
+        ("slow-handshake", "gave no answer within 2 s of the handshake (does it flush its output after each line?)", 1),
     ]
 
     def test_each_misbehaviour_forfeits_with_its_reason_and_stops_the_pairing(self):

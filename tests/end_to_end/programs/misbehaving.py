@@ -95,6 +95,8 @@ def main():
         if words[0] == "janken":
             if MODE == "bad-handshake":
                 say("hello there")
+            elif MODE == "echo":
+                say(line.rstrip("\n"))
             elif MODE == "spaced-name":
                 say("janken 1 my bot")
             elif MODE == "wrong-version":
