@@ -277,8 +277,8 @@ std::string comparisonStatus(const ComparisonPlan &plan, const ComparisonResult 
     const std::string test = plan.sequential ? formattedText("LLR %.2f of %.2f..%.2f, ", result.logLikelihoodRatio,
                                                              result.limits.lower, result.limits.upper)
                                              : std::string();
-    return formattedText("match %lld of %lld: %sA %.2f B %.2f, %s, %lld pairs",
+    return formattedText("match %lld of %lld: %sA %.2f B %.2f, %s, %s",
                          static_cast<long long>(result.matches), static_cast<long long>(plan.run.matches),
                          test.c_str(), scoreOnScale(form, p.meanA), scoreOnScale(form, p.meanB), elo.c_str(),
-                         static_cast<long long>(p.pairs));
+                         counted(p.pairs, "pair", "pairs").c_str());
 }

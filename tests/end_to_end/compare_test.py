@@ -214,8 +214,9 @@ for line in sys.stdin:
                 shown += chunk
             os.close(main)
         self.assertEqual(process.returncode, 0)
-        self.assertIn(b"LLR", shown)
-        self.assertIn(b"pairs: ", shown)
+        # The test first, A and B told apart, the pairs last.
+        self.assertRegex(shown, rb"\rmatch \d+ of 10000: LLR -?\d+\.\d\d of -?\d+\.\d\d\.\.\d+\.\d\d, "
+                                rb"A \d+\.\d\d B \d+\.\d\d, nElo [^,]+, \d+ pairs\r")
         self.assertNotIn(b"\n", shown)
         for piece in shown.split(b"\r"):
             self.assertLess(len(piece), 100, piece)
