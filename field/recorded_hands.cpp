@@ -64,12 +64,14 @@ bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *
                  ": " + shown + " is not a hand (r, s or p)";
         failed = true;
     }
+    // Taken before fclose, which may set errno again: a directory, say.
+    const int readError = ferror(file) != 0 ? errno : 0;
     const bool readFailed = ferror(file) != 0;
     fclose(file);
     if (failed)
         return false;
     if (readFailed) {
-        *error = where + ": cannot read";
+        *error = where + ": cannot read" + (readError != 0 ? std::string(": ") + strerror(readError) : "");
         return false;
     }
     if (hands->empty()) {

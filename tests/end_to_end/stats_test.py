@@ -4,6 +4,7 @@ tables' width, the progress line at a terminal, recorded files, the heat
 map, and its command-line errors."""
 
 import csv
+import errno
 import fcntl
 import io
 import json
@@ -882,6 +883,10 @@ class CommandLineErrorTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 2)
                     self.assertEqual(result.stderr.decode().count("\n"), 1)
                     self.assertIn("recorded:" + path + ": " + message, result.stderr.decode())
+            # A folder opens as a file does, and fails at its first read.
+            result = stats("-p", "recorded:" + folder, check=False)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn("recorded:" + folder + ": cannot read: " + os.strerror(errno.EISDIR), result.stderr.decode())
 
 
 if __name__ == "__main__":
