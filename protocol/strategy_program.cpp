@@ -141,7 +141,9 @@ bool StrategyProgram::fail(const std::string &reason)
 std::string StrategyProgram::howItEnded()
 {
     ChildEnding ending;
-    if (!waitForChild(child_, 250, &ending))
+    // An interpreter that has closed its output may still take a while to
+    // exit on a loaded machine; its status says more than the closing.
+    if (!waitForChild(child_, 1000, &ending))
         return "closed its output";
     if (ending.signalNumber != 0)
         return "was killed by " + signalName(ending.signalNumber);
