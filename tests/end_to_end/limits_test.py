@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from processes import processes_with  # noqa: E402
+from processes import assert_none_left, processes_with  # noqa: E402
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 PATTERN = os.environ["PATTERN_EXAMPLE"]
@@ -57,16 +57,6 @@ def tasks_of(user):
         if int(fields["Uid"].split()[0]) == user:
             count += int(fields["Threads"])
     return count
-
-
-def assert_none_left(case, marker):
-    deadline = time.monotonic() + 5
-    while processes_with(marker) and time.monotonic() < deadline:
-        time.sleep(0.05)
-    left = processes_with(marker)
-    for pid in left:
-        os.kill(pid, signal.SIGKILL)
-    case.assertEqual(left, [], "processes left behind")
 
 
 class FilesTest(unittest.TestCase):

@@ -1,6 +1,8 @@
 """The processes a test started, found by a marker on their command line."""
 
 import os
+import signal
+import time
 
 
 def processes_with(marker):
@@ -18,3 +20,17 @@ def processes_with(marker):
         if marker.encode() in arguments:
             found.append(int(pid))
     return found
+
+
+def assert_none_left(case, marker):
+    """Fails `case` if a process with `marker` is still there after 5 s,
+    killing what is left."""
+    # A killed process is gone at once; its parent may take a moment to
+    # reap it, and a zombie has no command line.
+    deadline = time.monotonic() + 5
+    while processes_with(marker) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    left = processes_with(marker)
+    for pid in left:
+        os.kill(pid, signal.SIGKILL)
+    case.assertEqual(left, [], "processes left behind")

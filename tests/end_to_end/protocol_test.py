@@ -20,7 +20,7 @@ import unittest
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from processes import processes_with  # noqa: E402
+from processes import assert_none_left, processes_with  # noqa: E402
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -43,18 +43,6 @@ def csv_rows(data):
 def misbehaving(mode, marker, once_file="-", python=None):
     script = shlex.quote(os.path.join(PROGRAMS, "misbehaving.py"))
     return "command:%s %s %s %s %s" % (python or PYTHON, script, mode, shlex.quote(once_file), marker)
-
-
-def assert_none_left(case, marker):
-    # A killed process is gone at once; its parent may take a moment to
-    # reap it, and a zombie has no command line.
-    deadline = time.monotonic() + 5
-    while processes_with(marker) and time.monotonic() < deadline:
-        time.sleep(0.05)
-    left = processes_with(marker)
-    for pid in left:
-        os.kill(pid, signal.SIGKILL)
-    case.assertEqual(left, [], "processes left behind")
 
 
 # The handshake's is the longest: an interpreter that starts on a loaded
