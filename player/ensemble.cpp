@@ -1,5 +1,7 @@
 #include "player/ensemble.h"
 
+#include <string.h>
+
 #include "player/out_of_line.h"
 
 #include "enemy/frequency.h"
@@ -171,48 +173,113 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
 // its own sum, in the same order every time, so that the compiler may do
 // a vector at a time without changing any result.
 
-// Weighs `count` models (a multiple of ENSEMBLE_LANES) by `chances`, each
-// model's chance of the hand played; returns the sum of their new weights.
-float weighModels(float *weights, const float *chances, int32_t count, float keep, float share)
+// Four lanes of floats, which the compiler keeps in one vector register
+// where the target has them: each lane's arithmetic is the scalar's, in
+// the same order, so the results are the same either way.
+typedef float FourFloats __attribute__((vector_size(4 * sizeof(float))));
+static_assert(ENSEMBLE_LANES == 4, "four lanes a vector");
+
+FourFloats loadFour(const float *from)
 {
-    static_assert(ENSEMBLE_LANES == 4, "four lanes a step");
-    float lane0 = 0.0f;
-    float lane1 = 0.0f;
-    float lane2 = 0.0f;
-    float lane3 = 0.0f;
-    for (int32_t first = 0; first < count; first += ENSEMBLE_LANES) {
-        const float w0 = (weights[first] * keep + share) * (ENSEMBLE_FLOOR + chances[first]);
-        const float w1 = (weights[first + 1] * keep + share) * (ENSEMBLE_FLOOR + chances[first + 1]);
-        const float w2 = (weights[first + 2] * keep + share) * (ENSEMBLE_FLOOR + chances[first + 2]);
-        const float w3 = (weights[first + 3] * keep + share) * (ENSEMBLE_FLOOR + chances[first + 3]);
-        weights[first] = w0;
-        weights[first + 1] = w1;
-        weights[first + 2] = w2;
-        weights[first + 3] = w3;
-        lane0 += w0;
-        lane1 += w1;
-        lane2 += w2;
-        lane3 += w3;
-    }
-    return (lane0 + lane1) + (lane2 + lane3);
+    FourFloats lanes;
+    memcpy(&lanes, from, sizeof lanes);
+    return lanes;
 }
 
-// The weights of `count` models times their chances of each hand, added
-// up into `sums`: one pass over the weights for the three hands.
-void weighedChances(const float *weights, const float (*chances)[ENSEMBLE_CHANCE_LANES], int32_t count, float keep,
-                    float share, float sums[HAND_COUNT])
+void storeFour(float *to, FourFloats lanes)
 {
-    float lanes[HAND_COUNT][ENSEMBLE_LANES] = {};
-    for (int32_t first = 0; first < count; first += ENSEMBLE_LANES) {
-        for (int32_t lane = 0; lane < ENSEMBLE_LANES; ++lane) {
-            const float weight = weights[first + lane] * keep + share;
-            lanes[Rock][lane] += weight * chances[Rock][first + lane];
-            lanes[Scissors][lane] += weight * chances[Scissors][first + lane];
-            lanes[Paper][lane] += weight * chances[Paper][first + lane];
-        }
+    memcpy(to, &lanes, sizeof lanes);
+}
+
+FourFloats everyLane(float value)
+{
+    const FourFloats lanes = {value, value, value, value};
+    return lanes;
+}
+
+float laneSum(FourFloats lanes)
+{
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// Weighs the COUNT models (a multiple of ENSEMBLE_LANES) of each turn by
+// chances[turn], each model's chance of the hand played; totals[turn]: the
+// sum of the turn's new weights. The three turns go through together, so
+// that their sums do not wait on one another.
+template <int32_t COUNT>
+void weighModels(float (*weights)[COUNT], const float *const chances[HAND_COUNT], float keep, float share,
+                 float totals[HAND_COUNT])
+{
+    static_assert(COUNT % ENSEMBLE_LANES == 0 && HAND_COUNT == 3, "whole lanes, three turns");
+    const FourFloats keeps = everyLane(keep);
+    const FourFloats shares = everyLane(share);
+    const FourFloats floors = everyLane(ENSEMBLE_FLOOR);
+    // The turns written out, so that each sum stays in a register.
+    FourFloats sums0 = {};
+    FourFloats sums1 = {};
+    FourFloats sums2 = {};
+    for (int32_t first = 0; first < COUNT; first += ENSEMBLE_LANES) {
+        const FourFloats weight0 =
+            (loadFour(&weights[0][first]) * keeps + shares) * (floors + loadFour(&chances[0][first]));
+        const FourFloats weight1 =
+            (loadFour(&weights[1][first]) * keeps + shares) * (floors + loadFour(&chances[1][first]));
+        const FourFloats weight2 =
+            (loadFour(&weights[2][first]) * keeps + shares) * (floors + loadFour(&chances[2][first]));
+        storeFour(&weights[0][first], weight0);
+        storeFour(&weights[1][first], weight1);
+        storeFour(&weights[2][first], weight2);
+        sums0 += weight0;
+        sums1 += weight1;
+        sums2 += weight2;
     }
-    for (int32_t h = 0; h < HAND_COUNT; ++h)
-        sums[h] = (lanes[h][0] + lanes[h][1]) + (lanes[h][2] + lanes[h][3]);
+    totals[0] = laneSum(sums0);
+    totals[1] = laneSum(sums1);
+    totals[2] = laneSum(sums2);
+}
+
+// The weights of the COUNT models of each turn times their chances of each
+// hand, added up into sums[turn]: one pass over the weights and chances
+// for the three turns and hands.
+template <int32_t COUNT>
+void weighedChances(const float (*weights)[COUNT], const float (*chances)[ENSEMBLE_CHANCE_LANES], float keep,
+                    float share, float sums[HAND_COUNT][HAND_COUNT])
+{
+    static_assert(COUNT % ENSEMBLE_LANES == 0 && HAND_COUNT == 3, "whole lanes, three turns");
+    const FourFloats keeps = everyLane(keep);
+    const FourFloats shares = everyLane(share);
+    // [turn][hand], written out, so that each sum stays in a register.
+    FourFloats sums00 = {};
+    FourFloats sums01 = {};
+    FourFloats sums02 = {};
+    FourFloats sums10 = {};
+    FourFloats sums11 = {};
+    FourFloats sums12 = {};
+    FourFloats sums20 = {};
+    FourFloats sums21 = {};
+    FourFloats sums22 = {};
+    for (int32_t first = 0; first < COUNT; first += ENSEMBLE_LANES) {
+        const FourFloats rocks = loadFour(&chances[Rock][first]);
+        const FourFloats scissors = loadFour(&chances[Scissors][first]);
+        const FourFloats papers = loadFour(&chances[Paper][first]);
+        const FourFloats weight0 = loadFour(&weights[0][first]) * keeps + shares;
+        const FourFloats weight1 = loadFour(&weights[1][first]) * keeps + shares;
+        const FourFloats weight2 = loadFour(&weights[2][first]) * keeps + shares;
+        sums00 += weight0 * rocks;
+        sums01 += weight0 * scissors;
+        sums02 += weight0 * papers;
+        sums10 += weight1 * rocks;
+        sums11 += weight1 * scissors;
+        sums12 += weight1 * papers;
+        sums20 += weight2 * rocks;
+        sums21 += weight2 * scissors;
+        sums22 += weight2 * papers;
+    }
+    const FourFloats all[HAND_COUNT][HAND_COUNT] = {
+        {sums00, sums01, sums02}, {sums10, sums11, sums12}, {sums20, sums21, sums22}};
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            sums[turn][h] = laneSum(all[turn][h]);
+    }
 }
 
 // The hand `turn` steps before hand h: a model of that turn gives h its
@@ -231,13 +298,21 @@ void weigh(EnsembleState *state, int32_t theirs)
 {
     const float keep = state->keep;
     const float share = state->share;
-    float total = 0.0f;
+    const float *sourceChances[HAND_COUNT];
+    const float *predictedChances[HAND_COUNT];
     for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
         const int32_t before = turnedBack(theirs, turn);
-        total += weighModels(state->sourceWeights[turn], state->sourceChances[before], ENSEMBLE_SOURCE_LANES, keep,
-                             share);
-        total += weighModels(state->predictionWeights[turn], state->predictedChances[before], PREDICTIONS, keep,
-                             share);
+        sourceChances[turn] = state->sourceChances[before];
+        predictedChances[turn] = state->predictedChances[before];
+    }
+    float sources[HAND_COUNT];
+    float predictions[HAND_COUNT];
+    weighModels<ENSEMBLE_SOURCE_LANES>(state->sourceWeights, sourceChances, keep, share, sources);
+    weighModels<PREDICTIONS>(state->predictionWeights, predictedChances, keep, share, predictions);
+    float total = 0.0f;
+    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
+        total += sources[turn];
+        total += predictions[turn];
     }
     // Less the empty lanes' even share, which their chance of 0 still left them.
     const float emptyLanes = static_cast<float>(HAND_COUNT * (ENSEMBLE_SOURCE_LANES - ENSEMBLE_SOURCES));
@@ -260,14 +335,14 @@ void predictHand(const EnsembleState *state, float chance[HAND_COUNT])
     const float evenChance = (state->randomWeight * keep + share) / HAND_COUNT;
     for (int32_t h = 0; h < HAND_COUNT; ++h)
         chance[h] = evenChance;
+    // [turn][x]: the turn's models' weight on their sources' hand x.
+    float sources[HAND_COUNT][HAND_COUNT];
+    float predictions[HAND_COUNT][HAND_COUNT];
+    weighedChances<ENSEMBLE_SOURCE_LANES>(state->sourceWeights, state->sourceChances, keep, share, sources);
+    weighedChances<PREDICTIONS>(state->predictionWeights, state->predictedChances, keep, share, predictions);
     for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
-        // sums[x]: the turn's models' weight on their sources' hand x.
-        float sources[HAND_COUNT];
-        float predictions[HAND_COUNT];
-        weighedChances(state->sourceWeights[turn], state->sourceChances, ENSEMBLE_SOURCE_LANES, keep, share, sources);
-        weighedChances(state->predictionWeights[turn], state->predictedChances, PREDICTIONS, keep, share, predictions);
         for (int32_t h = 0; h < HAND_COUNT; ++h)
-            chance[h] += sources[turnedBack(h, turn)] + predictions[turnedBack(h, turn)];
+            chance[h] += sources[turn][turnedBack(h, turn)] + predictions[turn][turnedBack(h, turn)];
     }
 }
 
