@@ -90,17 +90,24 @@ static int16_t shownScore(int16_t score, int16_t hand)
 // One pass over the candidates: each one's outcome in the attempt just
 // played (by its hand then, `theirs` the other side's hand; none where
 // `learnt` is 0), each decay's score moved towards it, the candidate's
-// hand for this attempt from its prediction's answer, and each score
-// shown for it. Returns each decay's best shown.
+// hand for this attempt from its prediction, `given`, and each score
+// shown for it. Keeps each prediction's answer; returns each decay's best shown.
 static void learnAndShow(int16_t hands[META_CANDIDATES], int16_t scores[META_DECAYS][META_CANDIDATES],
-                         const int16_t given[PREDICTIONS], int16_t theirs, int16_t learnt,
+                         const int32_t given[PREDICTIONS], int16_t kept[PREDICTIONS], int16_t theirs, int16_t learnt,
                          int16_t shown[META_DECAYS][META_CANDIDATES], int16_t best[META_DECAYS])
 {
     static_assert(META_DECAYS == 2, "each decay's scores faded");
-    // A copy of its own, which the compiler knows no store can reach.
+    // Each prediction's candidate of depth 0, the hand that beats it (NoHand
+    // for none), in arithmetic rather than a table, so that all go at once;
+    // in a copy of its own, which the compiler knows no store can reach.
     int16_t answers[PREDICTIONS];
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+        const int16_t predicted = static_cast<int16_t>(given[prediction]);
+        const int16_t beating = static_cast<int16_t>(predicted - 1 + (maskOf(predicted == Rock) & HAND_COUNT));
+        answers[prediction] = static_cast<int16_t>(beating | maskOf(predicted < 0));
+    }
     for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction)
-        answers[prediction] = given[prediction];
+        kept[prediction] = answers[prediction];
     int16_t best0 = ABSENT;
     int16_t best1 = ABSENT;
     for (int32_t depth = 0; depth < META_DEPTHS; ++depth) {
@@ -127,16 +134,23 @@ static void learnAndShow(int16_t hands[META_CANDIDATES], int16_t scores[META_DEC
     best[1] = best1;
 }
 
-// The first candidate with the best score: the least number among those at it.
-static int32_t firstAt(const int16_t shown[META_CANDIDATES], int16_t best)
+// Each decay's first candidate with its best score: the least number
+// among those at it; both decays in one pass.
+static void firstAt(const int16_t shown[META_DECAYS][META_CANDIDATES], const int16_t best[META_DECAYS],
+                    int32_t first[META_DECAYS])
 {
-    int16_t first = META_CANDIDATES;
+    int16_t first0 = META_CANDIDATES;
+    int16_t first1 = META_CANDIDATES;
     for (int16_t candidate = 0; candidate < META_CANDIDATES; ++candidate) {
-        const int16_t at = maskOf(shown[candidate] == best);
-        const int16_t number = static_cast<int16_t>((candidate & at) | (META_CANDIDATES & ~at));
-        first = number < first ? number : first;
+        const int16_t at0 = maskOf(shown[0][candidate] == best[0]);
+        const int16_t at1 = maskOf(shown[1][candidate] == best[1]);
+        const int16_t number0 = static_cast<int16_t>((candidate & at0) | (META_CANDIDATES & ~at0));
+        const int16_t number1 = static_cast<int16_t>((candidate & at1) | (META_CANDIDATES & ~at1));
+        first0 = number0 < first0 ? number0 : first0;
+        first1 = number1 < first1 ? number1 : first1;
     }
-    return first;
+    first[0] = first0;
+    first[1] = first1;
 }
 
 // The chooser's pick: its candidates within META_NEAR of its best, each
@@ -182,19 +196,16 @@ OUT_OF_LINE void metaPlan(MetaState *state, const SideHistory *own, const SideHi
     state->attempts = attempts;
     // The candidates for this attempt.
     bankPredictions(&state->bank, own, other, state->predicted);
-    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
-        // A predicted hand plus 1, 0 for none, gives the candidate of depth 0.
-        static const int16_t ANSWERS[] = {NoHand, Paper, Rock, Scissors};
-        state->answers[prediction] = ANSWERS[state->predicted[prediction] + 1];
-    }
     int16_t *hands = state->hands;
     // The scores learn the attempt just played and are shown for this one.
     int16_t shown[META_DECAYS][META_CANDIDATES];
     int16_t bestScores[META_DECAYS];
-    learnAndShow(hands, state->scores, state->answers, theirs, maskOf(learning), shown, bestScores);
+    learnAndShow(hands, state->scores, state->predicted, state->answers, theirs, maskOf(learning), shown, bestScores);
+    int32_t firsts[META_DECAYS];
+    firstAt(shown, bestScores, firsts);
     int32_t chooser = 0;
     for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
-        state->best[decay] = bestScores[decay] == ABSENT ? -1 : firstAt(shown[decay], bestScores[decay]);
+        state->best[decay] = bestScores[decay] == ABSENT ? -1 : firsts[decay];
         if (state->chooserScores[decay] > state->chooserScores[chooser])
             chooser = decay;
     }
