@@ -49,73 +49,159 @@ constexpr DeckChances countDeckChances()
 
 constexpr DeckChances DECK_CHANCES = countDeckChances();
 
-void sure(float distribution[HAND_COUNT], int32_t hand)
+// A source's distribution over the next hand, as a row of the tables
+// below: each source that depends on the match looks its distribution up
+// rather than branching on hands, which are coin flips to a predictor.
+struct Distribution {
+    float chances[HAND_COUNT];
+};
+
+constexpr float THIRD = 1.0f / HAND_COUNT;
+
+constexpr Distribution sureOf(int32_t hand)
+{
+    Distribution sure{};
+    for (int32_t h = 0; h < HAND_COUNT; ++h)
+        sure.chances[h] = h == hand ? 1.0f : 0.0f;
+    return sure;
+}
+
+constexpr Distribution evenly()
+{
+    return {{THIRD, THIRD, THIRD}};
+}
+
+void copyDistribution(float distribution[HAND_COUNT], const Distribution &from)
 {
     for (int32_t h = 0; h < HAND_COUNT; ++h)
-        distribution[h] = h == hand ? 1.0f : 0.0f;
+        distribution[h] = from.chances[h];
 }
 
-void even(float distribution[HAND_COUNT])
-{
-    for (int32_t h = 0; h < HAND_COUNT; ++h)
-        distribution[h] = 1.0f / HAND_COUNT;
-}
+constexpr Distribution SURE[HAND_COUNT] = {sureOf(Rock), sureOf(Scissors), sureOf(Paper)};
 
-void evenBut(float distribution[HAND_COUNT], int32_t hand)
-{
-    for (int32_t h = 0; h < HAND_COUNT; ++h)
-        distribution[h] = h == hand ? 0.0f : 0.5f;
-}
+// The strategies that read the match, by a seat's own previous hand
+// `mine` and its other side's `theirs`, each plus 1 (0 before the first).
+struct ReadingTables {
+    Distribution switchHands[HAND_COUNT + 1];
+    Distribution winStayLoseShift[HAND_COUNT + 1][HAND_COUNT + 1];
+};
 
-// The strategies that read the match, in a seat whose own history is
-// `self` and whose other side's is `seen`.
-void switchHands(float distribution[HAND_COUNT], const SideHistory *self)
+constexpr ReadingTables readingTables()
 {
-    if (self->previous == NoHand)
-        even(distribution);
-    else
-        evenBut(distribution, self->previous);
-}
-
-void winStayLoseShift(float distribution[HAND_COUNT], const SideHistory *self, const SideHistory *seen)
-{
-    if (self->previous == NoHand) {
-        even(distribution);
-        return;
+    ReadingTables tables{};
+    tables.switchHands[0] = evenly();
+    for (int32_t mine = 0; mine < HAND_COUNT; ++mine) {
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            tables.switchHands[mine + 1].chances[h] = h == mine ? 0.0f : 0.5f;
     }
-    const Hand mine = static_cast<Hand>(self->previous);
-    const Hand theirs = static_cast<Hand>(seen->previous);
-    if (mine == beatingHand(theirs))
-        sure(distribution, mine);
-    else if (theirs == beatingHand(mine))
-        sure(distribution, beatingHand(theirs));
-    else
-        even(distribution);
+    for (int32_t mine = -1; mine < HAND_COUNT; ++mine) {
+        for (int32_t theirs = -1; theirs < HAND_COUNT; ++theirs) {
+            Distribution &next = tables.winStayLoseShift[mine + 1][theirs + 1];
+            next = evenly();
+            if (mine < 0 || theirs < 0)
+                continue;
+            // The hand that beats h is h + 2, round.
+            if (mine == (theirs + 2) % HAND_COUNT)
+                next = sureOf(mine);  // it won: it stays
+            else if (theirs == (mine + 2) % HAND_COUNT)
+                next = sureOf((theirs + 2) % HAND_COUNT);  // it lost: what beats the hand that beat it
+        }
+    }
+    return tables;
 }
 
-// The shuffled enemy's next card, at position `dealt` (0 to 2) of its
-// current deck, given the order its previous deck was left in.
-void shuffled(float distribution[HAND_COUNT], const EnsembleState *state, int32_t dealt)
+constexpr ReadingTables READING = readingTables();
+
+// The balanced enemy's next hand by which hands are still under the
+// round's quota (bit h for hand h): evenly among them, evenly among all
+// where none is.
+struct BalancedTable {
+    Distribution open[1 << HAND_COUNT];
+};
+
+constexpr BalancedTable balancedTable()
 {
-    const int32_t *chances = DECK_CHANCES.chances[orderIndex(state->deckOrder)];
+    BalancedTable table{};
+    for (int32_t under = 0; under < (1 << HAND_COUNT); ++under) {
+        int32_t open = 0;
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            open += (under >> h) & 1;
+        for (int32_t h = 0; h < HAND_COUNT; ++h)
+            table.open[under].chances[h] =
+                open == 0 ? THIRD : ((under >> h) & 1) != 0 ? 1.0f / static_cast<float>(open) : 0.0f;
+    }
+    return table;
+}
+
+constexpr BalancedTable BALANCED = balancedTable();
+
+// The shuffled enemy's next card, by the order its previous deck was left
+// in and the cards of its current deck dealt so far (each a hand or, as
+// before any, NoHand): a row for none dealt, then one for each first card,
+// then each first two.
+const int32_t DEALT_PATTERNS = 1 + (HAND_COUNT + 1) + (HAND_COUNT + 1) * (HAND_COUNT + 1);
+
+constexpr int32_t dealtPattern(int32_t dealt, int32_t first, int32_t second)
+{
+    return dealt == 0 ? 0 : dealt == 1 ? 1 + (first + 1) : 1 + (HAND_COUNT + 1) + (first + 1) * (HAND_COUNT + 1) + (second + 1);
+}
+
+struct ShuffledTable {
+    Distribution next[HAND_COUNT * HAND_COUNT][DEALT_PATTERNS];
+};
+
+// The next card at position `dealt` (0 to 2) of the current deck, `cards`
+// dealt of it, given the order the previous deck was left in.
+constexpr Distribution shuffledNext(int32_t previous, int32_t dealt, const int32_t cards[2])
+{
+    const int32_t *chances = DECK_CHANCES.chances[previous];
+    Distribution next{};
     float total = 0.0f;
-    for (int32_t h = 0; h < HAND_COUNT; ++h)
-        distribution[h] = 0.0f;
     // Cards are dealt from the deck's end: the first is order[2].
     for (const auto &order : DECK_ORDERS) {
         bool fits = true;
         for (int32_t card = 0; card < dealt; ++card)
-            fits = fits && order[HAND_COUNT - 1 - card] == state->deckDealt[card];
+            fits = fits && order[HAND_COUNT - 1 - card] == cards[card];
         if (!fits)
             continue;
         const float chance = static_cast<float>(chances[orderIndex(order)]);
-        distribution[order[HAND_COUNT - 1 - dealt]] += chance;
+        next.chances[order[HAND_COUNT - 1 - dealt]] += chance;
         total += chance;
     }
     // No order fits cards that the deck cannot deal: the other side is not
     // this enemy, and the model predicts nothing.
     for (int32_t h = 0; h < HAND_COUNT; ++h)
-        distribution[h] = total > 0.0f ? distribution[h] / total : 1.0f / HAND_COUNT;
+        next.chances[h] = total > 0.0f ? next.chances[h] / total : THIRD;
+    return next;
+}
+
+constexpr ShuffledTable shuffledTable()
+{
+    ShuffledTable table{};
+    // Every order index, also those of no order: the other side's last
+    // three hands need not be a deck's, and then no order follows.
+    for (int32_t previous = 0; previous < HAND_COUNT * HAND_COUNT; ++previous) {
+        Distribution *next = table.next[previous];
+        for (int32_t first = -1; first < HAND_COUNT; ++first) {
+            for (int32_t second = -1; second < HAND_COUNT; ++second) {
+                const int32_t cards[2] = {first, second};
+                for (int32_t dealt = 0; dealt < HAND_COUNT; ++dealt)
+                    next[dealtPattern(dealt, first, second)] = shuffledNext(previous, dealt, cards);
+            }
+        }
+    }
+    return table;
+}
+
+constexpr ShuffledTable SHUFFLED = shuffledTable();
+
+void shuffled(float distribution[HAND_COUNT], const EnsembleState *state, int32_t dealt)
+{
+    // A card not dealt yet is not read: a deck's first attempt may follow
+    // the match's start, where none is.
+    const int32_t first = dealt >= 1 ? state->deckDealt[0] : NoHand;
+    const int32_t second = dealt >= 2 ? state->deckDealt[1] : NoHand;
+    copyDistribution(distribution, SHUFFLED.next[orderIndex(state->deckOrder)][dealtPattern(dealt, first, second)]);
 }
 
 // The sources for the attempt `attempts`, from this side's history
@@ -123,49 +209,45 @@ void shuffled(float distribution[HAND_COUNT], const EnsembleState *state, int32_
 void predictSources(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
 {
     float(*source)[HAND_COUNT] = state->sources;
-    sure(source[EnsembleRock], Rock);
+    copyDistribution(source[EnsembleRock], SURE[Rock]);
     source[EnsembleBiased][Rock] = 0.2f;
     source[EnsembleBiased][Scissors] = 0.2f;
     source[EnsembleBiased][Paper] = 0.6f;
-    sure(source[EnsembleRotate], attempts % HAND_COUNT);
-    switchHands(source[EnsembleSwitch], other);
-    winStayLoseShift(source[EnsembleWinStayLoseShift], other, own);
-    sure(source[EnsembleCounterFavourite], counterFavouriteHand(state->roundOwn));
+    copyDistribution(source[EnsembleRotate], SURE[attempts % HAND_COUNT]);
+    copyDistribution(source[EnsembleSwitch], READING.switchHands[other->previous + 1]);
+    copyDistribution(source[EnsembleWinStayLoseShift],
+                     READING.winStayLoseShift[other->previous + 1][own->previous + 1]);
+    copyDistribution(source[EnsembleCounterFavourite], SURE[counterFavouriteHand(state->roundOwn)]);
     {
-        float *balanced = source[EnsembleBalanced];
         const int32_t quota = state->gamesPerRound / 3 + 1;
-        int32_t open = 0;
+        int32_t under = 0;
         for (int32_t h = 0; h < HAND_COUNT; ++h)
-            open += state->roundOtherDecisive[h] < quota;
-        for (int32_t h = 0; h < HAND_COUNT; ++h)
-            balanced[h] = open == 0 ? 1.0f / HAND_COUNT
-                                    : state->roundOtherDecisive[h] < quota ? 1.0f / static_cast<float>(open) : 0.0f;
+            under |= static_cast<int32_t>(state->roundOtherDecisive[h] < quota) << h;
+        copyDistribution(source[EnsembleBalanced], BALANCED.open[under]);
     }
     shuffled(source[EnsembleShuffled], state, attempts % HAND_COUNT);
     const int32_t *counts = state->roundOwn;
     if (counts[Rock] == counts[Scissors] && counts[Scissors] == counts[Paper])
-        even(source[EnsembleLeastTwo]);  // where it draws a random hand
+        copyDistribution(source[EnsembleLeastTwo], evenly());  // where it draws a random hand
     else
-        sure(source[EnsembleLeastTwo], leastTwoHand(counts));
-    switchHands(source[EnsembleMirroredSwitch], own);
-    winStayLoseShift(source[EnsembleMirroredWinStayLoseShift], own, other);
+        copyDistribution(source[EnsembleLeastTwo], SURE[leastTwoHand(counts)]);
+    copyDistribution(source[EnsembleMirroredSwitch], READING.switchHands[own->previous + 1]);
+    copyDistribution(source[EnsembleMirroredWinStayLoseShift],
+                     READING.winStayLoseShift[own->previous + 1][other->previous + 1]);
     for (int32_t h = 0; h < HAND_COUNT; ++h) {
         for (int32_t s = 0; s < ENSEMBLE_SOURCES; ++s)
             state->sourceChances[h][s] = source[s][h];
     }
     bankPredictions(&state->bank, own, other, state->predictions);
-    // CHANCES[hand + 1]: a prediction's chance of each hand, by a table
-    // rather than a branch: the predictions are coin flips to a predictor.
-    static const float CHANCES[HAND_COUNT + 1][HAND_COUNT] = {
-        {1.0f / HAND_COUNT, 1.0f / HAND_COUNT, 1.0f / HAND_COUNT},
-        {1.0f, 0.0f, 0.0f},
-        {0.0f, 1.0f, 0.0f},
-        {0.0f, 0.0f, 1.0f},
-    };
-    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
-        const float *chances = CHANCES[state->predictions[prediction] + 1];
-        for (int32_t h = 0; h < HAND_COUNT; ++h)
-            state->predictedChances[h][prediction] = chances[h];
+    // A prediction's chance of each hand: 1 for the hand predicted, a third
+    // each for none. In selects rather than branches, which the predictions
+    // would make coin flips to a predictor, and all at once.
+    for (int32_t h = 0; h < HAND_COUNT; ++h) {
+        for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+            const int32_t predicted = state->predictions[prediction];
+            const float none = predicted < 0 ? THIRD : 0.0f;
+            state->predictedChances[h][prediction] = predicted == h ? 1.0f : none;
+        }
     }
 }
 
@@ -352,8 +434,7 @@ void learnAttempt(EnsembleState *state, int32_t mine, int32_t theirs)
     guardLearn(&state->guard, &state->plan, static_cast<Hand>(theirs));
     bankAttempt(&state->bank, static_cast<Hand>(mine), static_cast<Hand>(theirs));
     state->roundOwn[mine] += 1;
-    if (mine != theirs)
-        state->roundOtherDecisive[theirs] += 1;
+    state->roundOtherDecisive[theirs] += mine != theirs;
     const int32_t dealt = state->attempts % HAND_COUNT;
     state->deckDealt[dealt] = theirs;
     if (dealt == HAND_COUNT - 1) {
@@ -383,7 +464,7 @@ OUT_OF_LINE void clearEnsemble(EnsembleState *state, int32_t gamesPerRound)
         state->deckDealt[h] = NoHand;
     }
     for (int32_t source = 0; source < ENSEMBLE_SOURCES; ++source)
-        even(state->sources[source]);
+        copyDistribution(state->sources[source], evenly());
     clearPredictionBank(&state->bank);
     for (int32_t h = 0; h < HAND_COUNT; ++h) {
         for (int32_t s = 0; s < ENSEMBLE_SOURCE_LANES; ++s) {
@@ -400,7 +481,7 @@ OUT_OF_LINE void clearEnsemble(EnsembleState *state, int32_t gamesPerRound)
     state->randomWeight = 1.0f / ENSEMBLE_MODELS;
     state->keep = 1.0f;
     state->share = 0.0f;
-    even(state->predicted);
+    copyDistribution(state->predicted, evenly());
     state->nearCount = HAND_COUNT;
     clearGuard(&state->guard);
     planEven(&state->plan);
