@@ -143,7 +143,9 @@ const int32_t DEALT_PATTERNS = 1 + (HAND_COUNT + 1) + (HAND_COUNT + 1) * (HAND_C
 
 constexpr int32_t dealtPattern(int32_t dealt, int32_t first, int32_t second)
 {
-    return dealt == 0 ? 0 : dealt == 1 ? 1 + (first + 1) : 1 + (HAND_COUNT + 1) + (first + 1) * (HAND_COUNT + 1) + (second + 1);
+    return dealt == 0   ? 0
+           : dealt == 1 ? 1 + (first + 1)
+                        : 1 + (HAND_COUNT + 1) + (first + 1) * (HAND_COUNT + 1) + (second + 1);
 }
 
 struct ShuffledTable {
@@ -195,49 +197,53 @@ constexpr ShuffledTable shuffledTable()
 
 constexpr ShuffledTable SHUFFLED = shuffledTable();
 
-void shuffled(float distribution[HAND_COUNT], const EnsembleState *state, int32_t dealt)
+const Distribution &shuffled(const EnsembleState *state, int32_t dealt)
 {
     // A card not dealt yet is not read: a deck's first attempt may follow
     // the match's start, where none is.
     const int32_t first = dealt >= 1 ? state->deckDealt[0] : NoHand;
     const int32_t second = dealt >= 2 ? state->deckDealt[1] : NoHand;
-    copyDistribution(distribution, SHUFFLED.next[orderIndex(state->deckOrder)][dealtPattern(dealt, first, second)]);
+    return SHUFFLED.next[orderIndex(state->deckOrder)][dealtPattern(dealt, first, second)];
+}
+
+constexpr Distribution BIASED = {{0.2f, 0.2f, 0.6f}};
+
+// A source's prediction, kept [source][hand] and [hand][source], where the
+// weighing reads it.
+void setSource(EnsembleState *state, int32_t source, const Distribution &next)
+{
+    for (int32_t h = 0; h < HAND_COUNT; ++h) {
+        state->sources[source][h] = next.chances[h];
+        state->sourceChances[h][source] = next.chances[h];
+    }
 }
 
 // The sources for the attempt `attempts`, from this side's history
 // `own` and the other side's `other`, and the shared predictions.
 void predictSources(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
 {
-    float(*source)[HAND_COUNT] = state->sources;
-    copyDistribution(source[EnsembleRock], SURE[Rock]);
-    source[EnsembleBiased][Rock] = 0.2f;
-    source[EnsembleBiased][Scissors] = 0.2f;
-    source[EnsembleBiased][Paper] = 0.6f;
-    copyDistribution(source[EnsembleRotate], SURE[attempts % HAND_COUNT]);
-    copyDistribution(source[EnsembleSwitch], READING.switchHands[other->previous + 1]);
-    copyDistribution(source[EnsembleWinStayLoseShift],
-                     READING.winStayLoseShift[other->previous + 1][own->previous + 1]);
-    copyDistribution(source[EnsembleCounterFavourite], SURE[counterFavouriteHand(state->roundOwn)]);
+    setSource(state, EnsembleRock, SURE[Rock]);
+    setSource(state, EnsembleBiased, BIASED);
+    setSource(state, EnsembleRotate, SURE[attempts % HAND_COUNT]);
+    setSource(state, EnsembleSwitch, READING.switchHands[other->previous + 1]);
+    setSource(state, EnsembleWinStayLoseShift, READING.winStayLoseShift[other->previous + 1][own->previous + 1]);
+    setSource(state, EnsembleCounterFavourite, SURE[counterFavouriteHand(state->roundOwn)]);
     {
         const int32_t quota = state->gamesPerRound / 3 + 1;
         int32_t under = 0;
         for (int32_t h = 0; h < HAND_COUNT; ++h)
             under |= static_cast<int32_t>(state->roundOtherDecisive[h] < quota) << h;
-        copyDistribution(source[EnsembleBalanced], BALANCED.open[under]);
+        setSource(state, EnsembleBalanced, BALANCED.open[under]);
     }
-    shuffled(source[EnsembleShuffled], state, attempts % HAND_COUNT);
+    setSource(state, EnsembleShuffled, shuffled(state, attempts % HAND_COUNT));
     const int32_t *counts = state->roundOwn;
     if (counts[Rock] == counts[Scissors] && counts[Scissors] == counts[Paper])
-        copyDistribution(source[EnsembleLeastTwo], evenly());  // where it draws a random hand
+        setSource(state, EnsembleLeastTwo, evenly());  // where it draws a random hand
     else
-        copyDistribution(source[EnsembleLeastTwo], SURE[leastTwoHand(counts)]);
-    copyDistribution(source[EnsembleMirroredSwitch], READING.switchHands[own->previous + 1]);
-    copyDistribution(source[EnsembleMirroredWinStayLoseShift],
-                     READING.winStayLoseShift[own->previous + 1][other->previous + 1]);
-    for (int32_t h = 0; h < HAND_COUNT; ++h) {
-        for (int32_t s = 0; s < ENSEMBLE_SOURCES; ++s)
-            state->sourceChances[h][s] = source[s][h];
-    }
+        setSource(state, EnsembleLeastTwo, SURE[leastTwoHand(counts)]);
+    setSource(state, EnsembleMirroredSwitch, READING.switchHands[own->previous + 1]);
+    setSource(state, EnsembleMirroredWinStayLoseShift,
+              READING.winStayLoseShift[own->previous + 1][other->previous + 1]);
     bankPredictions(&state->bank, own, other, state->predictions);
     // A prediction's chance of each hand: 1 for the hand predicted, a third
     // each for none. In selects rather than branches, which the predictions
