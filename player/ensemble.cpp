@@ -218,6 +218,51 @@ void setSource(EnsembleState *state, int32_t source, const Distribution &next)
     }
 }
 
+// Four lanes of floats, which the compiler keeps in one vector register
+// where the target has them: each lane's arithmetic is the scalar's, in
+// the same order, so the results are the same either way.
+typedef float FourFloats __attribute__((vector_size(4 * sizeof(float))));
+static_assert(ENSEMBLE_LANES == 4, "four lanes a vector");
+
+FourFloats loadFour(const float *from)
+{
+    FourFloats lanes;
+    memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+void storeFour(float *to, FourFloats lanes)
+{
+    memcpy(to, &lanes, sizeof lanes);
+}
+
+FourFloats everyLane(float value)
+{
+    const FourFloats lanes = {value, value, value, value};
+    return lanes;
+}
+
+// Four lanes of 32-bit integers: masks, and floats' bits.
+typedef int32_t FourInts __attribute__((vector_size(4 * sizeof(int32_t))));
+
+FourInts everyLane(int32_t value)
+{
+    const FourInts lanes = {value, value, value, value};
+    return lanes;
+}
+
+int32_t bitsOf(float value)
+{
+    int32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float laneSum(FourFloats lanes)
+{
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
 // The sources for the attempt `attempts`, from this side's history
 // `own` and the other side's `other`, and the shared predictions.
 void predictSources(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
@@ -246,13 +291,17 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
               READING.winStayLoseShift[own->previous + 1][other->previous + 1]);
     bankPredictions(&state->bank, own, other, state->predictions);
     // A prediction's chance of each hand: 1 for the hand predicted, a third
-    // each for none. In selects rather than branches, which the predictions
-    // would make coin flips to a predictor, and all at once.
-    for (int32_t h = 0; h < HAND_COUNT; ++h) {
-        for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
-            const int32_t predicted = state->predictions[prediction];
-            const float none = predicted < 0 ? THIRD : 0.0f;
-            state->predictedChances[h][prediction] = predicted == h ? 1.0f : none;
+    // each for none. In lane masks rather than branches, which the
+    // predictions would make coin flips to a predictor, four at a time.
+    const FourInts ones = everyLane(bitsOf(1.0f));
+    const FourInts thirds = everyLane(bitsOf(THIRD));
+    for (int32_t first = 0; first < PREDICTIONS; first += ENSEMBLE_LANES) {
+        FourInts predicted;
+        memcpy(&predicted, &state->predictions[first], sizeof predicted);
+        const FourInts none = (predicted < 0) & thirds;
+        for (int32_t h = 0; h < HAND_COUNT; ++h) {
+            const FourInts chances = ((predicted == h) & ones) | none;
+            memcpy(&state->predictedChances[h][first], &chances, sizeof chances);
         }
     }
 }
@@ -260,35 +309,6 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
 // The weights and chances go in lanes of ENSEMBLE_LANES: each lane adds up
 // its own sum, in the same order every time, so that the compiler may do
 // a vector at a time without changing any result.
-
-// Four lanes of floats, which the compiler keeps in one vector register
-// where the target has them: each lane's arithmetic is the scalar's, in
-// the same order, so the results are the same either way.
-typedef float FourFloats __attribute__((vector_size(4 * sizeof(float))));
-static_assert(ENSEMBLE_LANES == 4, "four lanes a vector");
-
-FourFloats loadFour(const float *from)
-{
-    FourFloats lanes;
-    memcpy(&lanes, from, sizeof lanes);
-    return lanes;
-}
-
-void storeFour(float *to, FourFloats lanes)
-{
-    memcpy(to, &lanes, sizeof lanes);
-}
-
-FourFloats everyLane(float value)
-{
-    const FourFloats lanes = {value, value, value, value};
-    return lanes;
-}
-
-float laneSum(FourFloats lanes)
-{
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-}
 
 // Weighs the COUNT models (a multiple of ENSEMBLE_LANES) of each turn by
 // chances[turn], each model's chance of the hand played; totals[turn]: the
