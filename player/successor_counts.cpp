@@ -74,7 +74,7 @@ static uint16_t likeliestAfterAdding(const uint16_t *counts, int32_t seen, int32
 
 // Counts the hands seen after an entry's context, `added` what they add:
 // the counts fade and grow, and each side's likeliest is found anew.
-static void countInEntry(uint16_t lanes[SUCCESSOR_LANES], const uint16_t added[SUCCESSOR_LANES], int32_t otherSeen,
+static inline void countInEntry(uint16_t lanes[SUCCESSOR_LANES], const uint16_t added[SUCCESSOR_LANES], int32_t otherSeen,
                          int32_t ownSeen)
 {
     const uint16_t likeliestOther = lanes[SUCCESSOR_LIKELIEST];
