@@ -299,10 +299,12 @@ void predictSources(EnsembleState *state, const SideHistory *own, const SideHist
         FourInts predicted;
         memcpy(&predicted, &state->predictions[first], sizeof predicted);
         const FourInts none = (predicted < 0) & thirds;
-        for (int32_t h = 0; h < HAND_COUNT; ++h) {
-            const FourInts chances = ((predicted == h) & ones) | none;
-            memcpy(&state->predictedChances[h][first], &chances, sizeof chances);
-        }
+        const FourInts rocks = ((predicted == everyLane(int32_t(Rock))) & ones) | none;
+        const FourInts scissors = ((predicted == everyLane(int32_t(Scissors))) & ones) | none;
+        const FourInts papers = ((predicted == everyLane(int32_t(Paper))) & ones) | none;
+        memcpy(&state->predictedChances[Rock][first], &rocks, sizeof rocks);
+        memcpy(&state->predictedChances[Scissors][first], &scissors, sizeof scissors);
+        memcpy(&state->predictedChances[Paper][first], &papers, sizeof papers);
     }
 }
 
