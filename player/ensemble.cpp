@@ -263,6 +263,17 @@ float laneSum(FourFloats lanes)
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 }
 
+// The lane sums of four vectors at once, lane by lane: each the same sum
+// as laneSum, in the same order.
+FourFloats laneSums(FourFloats a, FourFloats b, FourFloats c, FourFloats d)
+{
+    const FourFloats first = {a[0], b[0], c[0], d[0]};
+    const FourFloats second = {a[1], b[1], c[1], d[1]};
+    const FourFloats third = {a[2], b[2], c[2], d[2]};
+    const FourFloats fourth = {a[3], b[3], c[3], d[3]};
+    return (first + second) + (third + fourth);
+}
+
 // The sources for the attempt `attempts`, from this side's history
 // `own` and the other side's `other`, and the shared predictions.
 void predictSources(EnsembleState *state, const SideHistory *own, const SideHistory *other, int32_t attempts)
@@ -342,9 +353,10 @@ void weighModels(float (*weights)[COUNT], const float *const chances[HAND_COUNT]
         sums1 += weight1;
         sums2 += weight2;
     }
-    totals[0] = laneSum(sums0);
-    totals[1] = laneSum(sums1);
-    totals[2] = laneSum(sums2);
+    const FourFloats all = laneSums(sums0, sums1, sums2, everyLane(0.0f));
+    totals[0] = all[0];
+    totals[1] = all[1];
+    totals[2] = all[2];
 }
 
 // The weights of the COUNT models of each turn times their chances of each
@@ -384,12 +396,17 @@ void weighedChances(const float (*weights)[COUNT], const float (*chances)[ENSEMB
         sums21 += weight2 * scissors;
         sums22 += weight2 * papers;
     }
-    const FourFloats all[HAND_COUNT][HAND_COUNT] = {
-        {sums00, sums01, sums02}, {sums10, sums11, sums12}, {sums20, sums21, sums22}};
-    for (int32_t turn = 0; turn < HAND_COUNT; ++turn) {
-        for (int32_t h = 0; h < HAND_COUNT; ++h)
-            sums[turn][h] = laneSum(all[turn][h]);
-    }
+    const FourFloats firstFour = laneSums(sums00, sums01, sums02, sums10);
+    const FourFloats nextFour = laneSums(sums11, sums12, sums20, sums21);
+    sums[0][0] = firstFour[0];
+    sums[0][1] = firstFour[1];
+    sums[0][2] = firstFour[2];
+    sums[1][0] = firstFour[3];
+    sums[1][1] = nextFour[0];
+    sums[1][2] = nextFour[1];
+    sums[2][0] = nextFour[2];
+    sums[2][1] = nextFour[3];
+    sums[2][2] = laneSum(sums22);
 }
 
 // The hand `turn` steps before hand h: a model of that turn gives h its
