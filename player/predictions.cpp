@@ -14,14 +14,16 @@ void clearPredictionBank(PredictionBank *bank)
 
 void bankAttempt(PredictionBank *bank, Hand own, Hand other)
 {
-    const int32_t seen[PREDICTION_VIEWS] = {other, own};
-    for (int32_t rate = 0; rate < FADING_RATES; ++rate) {
-        const int32_t shift = FADING_SHIFTS[rate];
-        for (int32_t view = 0; view < PREDICTION_VIEWS; ++view) {
-            int32_t *faded = bank->faded[rate][view];
-            for (int32_t h = 0; h < HAND_COUNT; ++h)
-                faded[h] += ((h == seen[view] ? FADING_UNIT : 0) - faded[h]) >> shift;
-        }
+    // Each rate and view written out, their shifts known to the compiler.
+    static_assert(FADING_RATES == 2 && PREDICTION_VIEWS == 2, "two rates, two views");
+    int32_t(*faded)[PREDICTION_VIEWS][HAND_COUNT] = bank->faded;
+    for (int32_t h = 0; h < HAND_COUNT; ++h) {
+        const int32_t otherSeen = h == other ? FADING_UNIT : 0;
+        const int32_t ownSeen = h == own ? FADING_UNIT : 0;
+        faded[0][0][h] += (otherSeen - faded[0][0][h]) >> FADING_SHIFTS[0];
+        faded[0][1][h] += (ownSeen - faded[0][1][h]) >> FADING_SHIFTS[0];
+        faded[1][0][h] += (otherSeen - faded[1][0][h]) >> FADING_SHIFTS[1];
+        faded[1][1][h] += (ownSeen - faded[1][1][h]) >> FADING_SHIFTS[1];
     }
     countAttempt(&bank->successors, own, other);
     indexAttempt(&bank->index, own, other);

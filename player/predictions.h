@@ -43,7 +43,7 @@ const int32_t PREDICTION_VIEWS = 2;
 const int32_t PREDICTIONS = PREDICTORS * PREDICTION_VIEWS;
 
 const int32_t FADING_RATES = 2;
-const int32_t FADING_SHIFTS[FADING_RATES] = {4, 6};
+constexpr int32_t FADING_SHIFTS[FADING_RATES] = {4, 6};
 const int32_t FADING_UNIT = 1 << 16;
 
 struct PredictionBank {

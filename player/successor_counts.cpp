@@ -58,14 +58,30 @@ static void fadeAndAdd(uint16_t lanes[SUCCESSOR_LANES], const uint16_t added[SUC
     memcpy(lanes, words, sizeof words);
 }
 
-// The likeliest hand, plus 1, of counts that have just had `seen` added,
-// from the likeliest before. All counts fade alike, so that only the hand
-// just seen can pass the one before, and a tie goes to it, the latest.
-static uint16_t likeliestAfterAdding(const uint16_t counts[HAND_COUNT], int32_t seen, int32_t before)
+// The likeliest hand, plus 1, of the three counts at `counts` (lanes of an
+// entry, with at least one more after them) that have just had `seen`
+// added, from the likeliest before. All counts fade alike, so that only
+// the hand just seen can pass the one before, and a tie goes to it, the latest.
+static uint16_t likeliestAfterAdding(const uint16_t *counts, int32_t seen, int32_t before)
 {
     // In a mask, not a branch: the counts are coin flips to a predictor.
-    const int32_t passes = -static_cast<int32_t>((before == 0) | (counts[seen] >= counts[before > 0 ? before - 1 : 0]));
+    // Before any (0), the lane read is the one after the three, in the
+    // entry still, and what it holds does not matter.
+    const int32_t previous = (before + HAND_COUNT) & 3;
+    const int32_t passes = -static_cast<int32_t>((before == 0) | (counts[seen] >= counts[previous]));
     return static_cast<uint16_t>(((seen + 1) & passes) | (before & ~passes));
+}
+
+// Counts the hands seen after an entry's context, `added` what they add:
+// the counts fade and grow, and each side's likeliest is found anew.
+static inline void countInEntry(uint16_t lanes[SUCCESSOR_LANES], const uint16_t added[SUCCESSOR_LANES], int32_t otherSeen,
+                         int32_t ownSeen)
+{
+    const uint16_t likeliestOther = lanes[SUCCESSOR_LIKELIEST];
+    const uint16_t likeliestOwn = lanes[SUCCESSOR_LIKELIEST + 1];
+    fadeAndAdd(lanes, added);
+    lanes[SUCCESSOR_LIKELIEST] = likeliestAfterAdding(lanes, otherSeen, likeliestOther);
+    lanes[SUCCESSOR_LIKELIEST + 1] = likeliestAfterAdding(lanes + SUCCESSOR_OWN, ownSeen, likeliestOwn);
 }
 
 // STEPS[a][b]: how many steps round from hand b hand a is, (a - b) mod 3.
@@ -77,20 +93,16 @@ void countAttempt(SuccessorCounts *counts, Hand own, Hand other)
     const int32_t previous = counts->both % 9;  // the attempt before this one
     // The steps each side moved round from its own last hand, as an attempt.
     const int32_t moved = STEPS[own][previous / HAND_COUNT] * HAND_COUNT + STEPS[other][previous % HAND_COUNT];
-    for (int32_t kind = 0; kind < SUCCESSOR_CONTEXTS; ++kind) {
-        if (counts->current[kind] < 0)
-            continue;
-        const uint16_t *added = ADDED.lanes[kind == AfterOutcome ? moved : attempt];
-        uint16_t *lanes = counts->entries[counts->current[kind]];
-        const uint16_t likeliestOther = lanes[SUCCESSOR_LIKELIEST];
-        const uint16_t likeliestOwn = lanes[SUCCESSOR_LIKELIEST + 1];
-        fadeAndAdd(lanes, added);
-        const int32_t moves = kind == AfterOutcome;
-        const int32_t otherSeen = moves ? moved % HAND_COUNT : other;
-        const int32_t ownSeen = moves ? moved / HAND_COUNT : own;
-        lanes[SUCCESSOR_LIKELIEST] = likeliestAfterAdding(lanes, otherSeen, likeliestOther);
-        lanes[SUCCESSOR_LIKELIEST + 1] = likeliestAfterAdding(lanes + SUCCESSOR_OWN, ownSeen, likeliestOwn);
+    // The contexts of hands count the attempt's hands; AfterOutcome, last,
+    // the steps each side moved.
+    static_assert(AfterOutcome == SUCCESSOR_CONTEXTS - 1, "the outcome's context last");
+    for (int32_t kind = 0; kind < AfterOutcome; ++kind) {
+        if (counts->current[kind] >= 0)
+            countInEntry(counts->entries[counts->current[kind]], ADDED.lanes[attempt], other, own);
     }
+    if (counts->current[AfterOutcome] >= 0)
+        countInEntry(counts->entries[counts->current[AfterOutcome]], ADDED.lanes[moved], moved % HAND_COUNT,
+                     moved / HAND_COUNT);
     counts->both = counts->both % 9 * 9 + attempt;
     counts->others = counts->others % 9 * 3 + other;
     counts->attempts += 1;
