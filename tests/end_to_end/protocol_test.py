@@ -512,7 +512,9 @@ class InterruptTest(unittest.TestCase):
                 time.sleep(0.05)
             self.assertGreaterEqual(len(processes_with(marker)), running, "the programs never all started")
             send(bench)
-            bench.wait(timeout=30)
+            # Its standard error read meanwhile: a full pipe would hold up
+            # the last words it writes as it dies.
+            bench.communicate(timeout=60)
         finally:
             if bench.poll() is None:
                 bench.kill()
