@@ -498,13 +498,22 @@ class NamesTest(unittest.TestCase):
 
 
 class InterruptTest(unittest.TestCase):
-    def interrupt(self, send, per_match=False, mode="stubborn", running=4):
+    @staticmethod
+    def start_as_a_shell_would(hang_up=signal.SIG_DFL):
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        # A signal its starter ignores the bench ignores too, as nohup
+        # expects, and this test may itself run under nohup.
+        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM, signal.SIGQUIT):
+            signal.signal(number, signal.SIG_DFL)
+        signal.signal(signal.SIGHUP, hang_up)
+
+    def interrupt(self, send, per_match=False, mode="stubborn", running=4, hang_up=signal.SIG_DFL):
         marker = "marker-" + uuid.uuid4().hex
         bench = subprocess.Popen(
             [JANKEN_STATS, "-e", "scissors,paper", "-p", misbehaving(mode, marker), "-m",
              "1000" if per_match else "100000", "--jobs", "4", "-f", "csv", *(["--per-match"] if per_match else [])],
             stdout=subprocess.PIPE if per_match else subprocess.DEVNULL, stderr=subprocess.PIPE,
-            start_new_session=True, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+            start_new_session=True, preexec_fn=lambda: self.start_as_a_shell_would(hang_up))
         try:
             # A loaded machine can take long to start four interpreters.
             deadline = time.monotonic() + 90
@@ -534,6 +543,14 @@ class InterruptTest(unittest.TestCase):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
             with self.subTest(signal=number):
                 self.assertEqual(self.interrupt(lambda bench: bench.send_signal(number)), -number)
+
+    def test_a_hang_up_that_its_starter_ignores_is_ignored_as_nohup_wants(self):
+        def hang_up_then_end(bench):
+            bench.send_signal(signal.SIGHUP)
+            time.sleep(1)
+            self.assertIsNone(bench.poll(), "ended by a hang-up that nohup ignores")
+            bench.send_signal(signal.SIGTERM)
+        self.assertEqual(self.interrupt(hang_up_then_end, hang_up=signal.SIG_IGN), -signal.SIGTERM)
 
     def test_an_interrupt_ends_the_daemons_that_programs_left(self):
         # Four copies, each with a daemon of the match under way.
