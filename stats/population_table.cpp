@@ -117,8 +117,8 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
             f.triples == 1
                 ? formattedText("Cycles: the one triple is %sa circle (a over b over c over a)",
                                 f.cyclicShare > 0.0 ? "" : "not ")
-                : formattedText("Cycles: %.1f%% of the %zu triples beat each other in a circle (a over b over c over a)",
-                                100.0 * f.cyclicShare, f.triples);
+                : formattedText("Cycles: %.1f%% of the %s triples beat each other in a circle (a over b over c over a)",
+                                100.0 * f.cyclicShare, std::to_string(f.triples).c_str());
         if (population.resampled)
             text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low) + " to " +
                     figureText(100.0 * in.cyclicShare.high) + "%";

@@ -30,12 +30,14 @@ def rows(text):
 class WindowsProgramTest(unittest.TestCase):
     def test_the_example_plays_the_field_the_same_on_any_number_of_workers(self):
         program = "command:" + os.path.basename(PATTERN)
-        one = stats("-e", "all", "-p", program, "-m", "6", "-s", "11", "--jobs", "1", "-f", "csv")
-        three = stats("-e", "all", "-p", program, "-m", "6", "-s", "11", "--jobs", "3", "-f", "csv")
+        # The same key for both: a run with a program draws from it.
+        key = ["--key", "0123456789abcdef0123456789abcdef"]
+        one = stats("-e", "all", "-p", program, "-m", "6", "-s", "11", "--jobs", "1", "-f", "csv", *key)
+        three = stats("-e", "all", "-p", program, "-m", "6", "-s", "11", "--jobs", "3", "-f", "csv", *key)
         self.assertEqual(one[0], 0, one[2])
         self.assertEqual(one, three)
         table = rows(one[1])
-        self.assertEqual(len(table), 18)
+        self.assertEqual(len(table), 19)
         for row in table:
             self.assertEqual((row["matches"], row["forfeits"]), ("6", "0"), row)
         # The example learns a cycle at once, as it does on Linux.
