@@ -553,7 +553,7 @@ class InterruptTest(unittest.TestCase):
         self.assertEqual(self.interrupt(hang_up_then_end, hang_up=signal.SIG_IGN), -signal.SIGTERM)
 
     def test_an_interrupt_ends_the_daemons_that_programs_left(self):
-        # Four copies, each with a daemon of the match under way.
+        # Four copies, each with the daemon it left at its first go.
         ended = self.interrupt(lambda bench: bench.send_signal(signal.SIGTERM), mode="daemon", running=8)
         self.assertEqual(ended, -signal.SIGTERM)
 

@@ -1,7 +1,7 @@
 """A strategy program for the tests that plays rock and misbehaves in one
 way, named by its first argument, at the fifth go of each match (or, for
 "stubborn", by staying when its input ends, deaf to polite signals; for
-"daemon", by leaving a daemon at the first go and playing on; for
+"daemon", by leaving a daemon at its first go and playing on; for
 "slow-match" and "slow-goes", by taking 1 s over each match line or 50 ms
 over each go): or, when
 a second argument names a file that does not exist yet, only once (it
@@ -26,6 +26,7 @@ def say(text):
 
 
 seed = 0
+daemon_started = False
 
 
 def due():
@@ -85,7 +86,7 @@ def misbehave():
 
 
 def main():
-    global seed
+    global seed, daemon_started
     attempt = 0
     seed_picks = False
     for line in sys.stdin:
@@ -121,8 +122,11 @@ def main():
                 sys.stderr.write(("flood %d " % attempt) + "x" * 3000 + "\n")
                 sys.stderr.write("".join("line %d\n" % i for i in range(200)))
                 sys.stderr.flush()
-            if MODE == "daemon" and attempt == 1 and due():
+            # One daemon a program: one a match would fork thousands of
+            # interpreters over a long run and starve a small machine.
+            if MODE == "daemon" and not daemon_started and due():
                 start_daemon()
+                daemon_started = True
             if attempt == 5 and due() and misbehave():
                 continue
             if attempt == 5 and MODE == "some-matches" and seed_picks:
