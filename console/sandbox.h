@@ -28,7 +28,8 @@ bool prepareSandbox(const SandboxLimits &limits, std::string *why);
 
 // The program and its arguments that run `/bin/sh -c line` in a sandbox of
 // its own, with the tools prepareSandbox found; `line` is run from the
-// current directory, which the sandbox shows read-only.
+// current directory, which the sandbox shows read-only, as it does the
+// folders of the files that `line` names in the places it empties.
 std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLimits &limits);
 
 #endif

@@ -1,5 +1,7 @@
 #include "console/sandbox.h"
 
+#include <algorithm>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -97,6 +99,83 @@ bool tryOnce(const SandboxLimits &limits, std::string *why)
     return false;
 }
 
+// The words of a shell line as sh splits them, quotes taken off, nothing
+// expanded: enough to find the files that a command names.
+std::vector<std::string> lineWords(const std::string &line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
+        if (strchr(" \t\n;&|<>()", c) != nullptr) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const size_t end = line.find('\'', at + 1);
+            word += line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            at = end == std::string::npos ? line.size() : end;
+        } else if (c == '"') {
+            for (++at; at < line.size() && line[at] != '"'; ++at) {
+                if (line[at] == '\\' && at + 1 < line.size() && strchr("\"\\$`", line[at + 1]) != nullptr)
+                    ++at;
+                word += line[at];
+            }
+        } else if (c == '\\' && at + 1 < line.size()) {
+            word += line[++at];
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+bool isUnder(const std::string &path, const std::string &folder)
+{
+    return path.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
+// What `line` names (a word, or what follows the = of --option=path) that
+// lies in a place the sandbox empties: each one's folder, or the file
+// itself where its folder is that place. Shown read-only, so that a
+// program kept under /tmp runs as it would outside.
+std::vector<std::string> namedPaths(const std::string &line, const std::vector<std::string> &masked)
+{
+    std::vector<std::string> shown;
+    for (const std::string &word : lineWords(line)) {
+        const size_t equals = word.find('=');
+        for (const std::string &named : {word, equals == std::string::npos ? std::string() : word.substr(equals + 1)}) {
+            if (named.empty())
+                continue;
+            char *real = realpath((named[0] == '/' ? named : tools.directory + "/" + named).c_str(), nullptr);
+            if (real == nullptr)
+                continue;
+            std::string path = real;
+            free(real);
+            struct stat status;
+            if (stat(path.c_str(), &status) != 0)
+                continue;
+            if (!S_ISDIR(status.st_mode)) {
+                const std::string folder = path.substr(0, path.rfind('/'));
+                if (std::find(masked.begin(), masked.end(), folder) == masked.end())
+                    path = folder;
+            }
+            const bool inside = std::any_of(masked.begin(), masked.end(),
+                                            [&path](const std::string &place) { return isUnder(path, place); });
+            if (inside && std::find(shown.begin(), shown.end(), path) == shown.end())
+                shown.push_back(path);
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool prepareSandbox(const SandboxLimits &limits, std::string *why)
@@ -151,20 +230,26 @@ std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLi
         memory, "--tmpfs", "/tmp",
         "--clearenv", "--setenv", "HOME", "/tmp", "--setenv", "TMPDIR", "/tmp"};
     words.insert(words.end(), sandbox.begin(), sandbox.end());
-    bool directoryMasked = tools.directory.compare(0, 5, "/tmp/") == 0;
-    for (const std::string masked : {"/run", "/var/tmp"}) {
+    std::vector<std::string> masked = {"/tmp"};
+    for (const std::string place : {"/run", "/var/tmp"}) {
         struct stat status;
-        if (stat(masked.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            const std::vector<std::string> mask = {"--size", memory, "--tmpfs", masked};
+        if (stat(place.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            const std::vector<std::string> mask = {"--size", memory, "--tmpfs", place};
             words.insert(words.end(), mask.begin(), mask.end());
-            directoryMasked = directoryMasked || tools.directory.compare(0, masked.size() + 1, masked + "/") == 0;
+            masked.push_back(place);
         }
     }
     // The directory the bench runs from, where a command's relative paths
-    // lead, is shown read-only wherever it is.
-    if (directoryMasked) {
-        const std::vector<std::string> shown = {"--ro-bind", tools.directory, tools.directory};
-        words.insert(words.end(), shown.begin(), shown.end());
+    // lead, is shown read-only wherever it is, and so are the folders of
+    // the files that the command names.
+    std::vector<std::string> shown = namedPaths(line, masked);
+    if (std::any_of(masked.begin(), masked.end(),
+                    [](const std::string &place) { return isUnder(tools.directory, place); }) &&
+        std::find(shown.begin(), shown.end(), tools.directory) == shown.end())
+        shown.insert(shown.begin(), tools.directory);
+    for (const std::string &path : shown) {
+        const std::vector<std::string> bind = {"--ro-bind", path, path};
+        words.insert(words.end(), bind.begin(), bind.end());
     }
     words.push_back("--chdir");
     words.push_back(tools.directory);

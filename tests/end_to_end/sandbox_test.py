@@ -13,6 +13,7 @@ import csv
 import io
 import os
 import shlex
+import shutil
 import socket
 import stat
 import subprocess
@@ -58,13 +59,14 @@ def csv_rows(data):
     return list(csv.DictReader(io.StringIO(data.decode("utf-8"))))
 
 
-def prober(*words):
-    return "command:%s %s %s" % (shlex.quote(PYTHON), shlex.quote(PROBER), " ".join(shlex.quote(w) for w in words))
+def prober(*words, program=PROBER):
+    return "command:%s %s %s" % (shlex.quote(PYTHON), shlex.quote(program), " ".join(shlex.quote(w) for w in words))
 
 
-def probe(case, words, *extra, sandbox=True):
-    """One match of the prober against paper; its row and what it said."""
-    result = stats("--seed", SEED, "-e", "paper", "-p", prober(*words), "-m", "1", "--rounds", "1", "--games", "3",
+def probe(case, words, *extra, sandbox=True, program=PROBER):
+    """One match of the prober (or a copy of it) against paper; its row
+    and what it said."""
+    result = stats("--seed", SEED, "-e", "paper", "-p", prober(*words, program=program), "-m", "1", "--rounds", "1", "--games", "3",
                    "-f", "csv", "--jobs", "1", *(["--sandbox"] if sandbox else []), *extra)
     said = [line.split(": ", 1)[1] for line in result.stderr.decode().splitlines()
             if line.startswith("prober-")]
@@ -110,6 +112,28 @@ class SandboxTest(unittest.TestCase):
             self.assertEqual(said, ["write: refused (Read-only file system)",
                                     "its own temporary file: written in /tmp"])
             self.assertEqual(os.listdir(folder), written)
+
+    def test_a_program_kept_under_tmp_runs_from_there_read_only(self):
+        # Its /tmp is the sandbox's own, yet the folder of a file that the
+        # command names is shown from outside, read-only; nothing else is.
+        # The folder's name is one that the command must quote.
+        with tempfile.TemporaryDirectory(prefix="a bot's ", dir="/tmp") as kept, tempfile.TemporaryDirectory(dir="/tmp") as other:
+            os.chmod(kept, 0o755)
+            program = shutil.copy(PROBER, kept)
+            beside = os.path.join(os.path.basename(kept), "beside")
+            elsewhere = os.path.join(os.path.basename(other), "elsewhere")
+            for name in (beside, elsewhere):
+                open(os.path.join("/tmp", name), "w").close()
+            for sandbox in (False, True):
+                with self.subTest(sandbox=sandbox):
+                    result, _, said = probe(self, ["see", beside, elsewhere], sandbox=sandbox, program=program)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(said, ["see: %s there" % beside,
+                                            "see: %s %s" % (elsewhere, "not there" if sandbox else "there")])
+            _, _, said = probe(self, ["write", kept], program=program)
+            self.assertEqual(said, ["write: refused (Read-only file system)",
+                                    "its own temporary file: written in /tmp"])
+            self.assertEqual(sorted(os.listdir(kept)), sorted(["beside", os.path.basename(program)]))
 
     def test_the_memory_limit_stops_a_program_with_a_forfeit(self):
         _, row, said = probe(self, ["memory", "256"], "--sandbox-memory", "64", sandbox=True)

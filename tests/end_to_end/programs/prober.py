@@ -5,6 +5,8 @@ argument, and says on standard error how it went:
                  bench's does), and how many processes it sees
   network PORT   whether a TCP connection to 127.0.0.1:PORT is made
   write DIR      whether a file can be made in DIR, and one in $TMPDIR
+  see NAME...    whether each NAME is there in /tmp (a name, not a path,
+                 so that the bench does not take it for a file to show)
   memory MB      takes MB megabytes (a MemoryError ends it)
   fork N         starts N sleeping processes (ends it with status 1 when
                  the system refuses one)
@@ -94,6 +96,9 @@ def misbehave():
         tell("memory: took %d MB" % (len(taken) >> 20))
     elif MODE == "fork":
         fork()
+    elif MODE == "see":
+        for name in sys.argv[2:]:
+            tell("see: %s %s" % (name, "there" if os.path.exists(os.path.join("/tmp", name)) else "not there"))
     elif MODE == "spin":
         while True:
             pass
