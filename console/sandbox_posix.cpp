@@ -143,11 +143,13 @@ bool isUnder(const std::string &path, const std::string &folder)
 }
 
 // What `line` names (a word, or what follows the = of --option=path) that
-// lies in a place the sandbox empties: each one's folder, or the file
-// itself where its folder is that place. Shown read-only, so that a
-// program kept under /tmp runs as it would outside.
-std::vector<std::string> namedPaths(const std::string &line, const std::vector<std::string> &masked)
+// lies in /tmp or /var/tmp, which the sandbox empties: each one's folder,
+// or the file itself where its folder is that place. Shown read-only, so
+// that a program kept under /tmp runs as it would outside. Not /run,
+// whose sockets stay out of reach whatever a command names.
+std::vector<std::string> namedPaths(const std::string &line)
 {
+    const std::vector<std::string> masked = {"/tmp", "/var/tmp"};
     std::vector<std::string> shown;
     for (const std::string &word : lineWords(line)) {
         const size_t equals = word.find('=');
@@ -242,7 +244,7 @@ std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLi
     // The directory the bench runs from, where a command's relative paths
     // lead, is shown read-only wherever it is, and so are the folders of
     // the files that the command names.
-    std::vector<std::string> shown = namedPaths(line, masked);
+    std::vector<std::string> shown = namedPaths(line);
     if (std::any_of(masked.begin(), masked.end(),
                     [](const std::string &place) { return isUnder(tools.directory, place); }) &&
         std::find(shown.begin(), shown.end(), tools.directory) == shown.end())
