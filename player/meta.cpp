@@ -14,10 +14,8 @@ OUT_OF_LINE void clearMeta(MetaState *state)
 {
     state->attempts = 0;
     clearPredictionBank(&state->bank);
-    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction) {
+    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction)
         state->predicted[prediction] = NoHand;
-        state->answers[prediction] = NoHand;
-    }
     for (int32_t candidate = 0; candidate < META_CANDIDATES; ++candidate)
         state->hands[candidate] = HAND_COUNT;
     for (int32_t decay = 0; decay < META_DECAYS; ++decay) {
@@ -91,9 +89,9 @@ static int16_t shownScore(int16_t score, int16_t hand)
 // played (by its hand then, `theirs` the other side's hand; none where
 // `learnt` is 0), each decay's score moved towards it, the candidate's
 // hand for this attempt from its prediction, `given`, and each score
-// shown for it. Keeps each prediction's answer; returns each decay's best shown.
+// shown for it. Returns each decay's best shown.
 static void learnAndShow(int16_t hands[META_CANDIDATES], int16_t scores[META_DECAYS][META_CANDIDATES],
-                         const int32_t given[PREDICTIONS], int16_t kept[PREDICTIONS], int16_t theirs, int16_t learnt,
+                         const int32_t given[PREDICTIONS], int16_t theirs, int16_t learnt,
                          int16_t shown[META_DECAYS][META_CANDIDATES], int16_t best[META_DECAYS])
 {
     static_assert(META_DECAYS == 2, "each decay's scores faded");
@@ -106,8 +104,6 @@ static void learnAndShow(int16_t hands[META_CANDIDATES], int16_t scores[META_DEC
         const int16_t beating = static_cast<int16_t>(predicted - 1 + (maskOf(predicted == Rock) & HAND_COUNT));
         answers[prediction] = static_cast<int16_t>(beating | maskOf(predicted < 0));
     }
-    for (int32_t prediction = 0; prediction < PREDICTIONS; ++prediction)
-        kept[prediction] = answers[prediction];
     int16_t best0 = ABSENT;
     int16_t best1 = ABSENT;
     for (int32_t depth = 0; depth < META_DEPTHS; ++depth) {
@@ -200,7 +196,7 @@ OUT_OF_LINE void metaPlan(MetaState *state, const SideHistory *own, const SideHi
     // The scores learn the attempt just played and are shown for this one.
     int16_t shown[META_DECAYS][META_CANDIDATES];
     int16_t bestScores[META_DECAYS];
-    learnAndShow(hands, state->scores, state->predicted, state->answers, theirs, maskOf(learning), shown, bestScores);
+    learnAndShow(hands, state->scores, state->predicted, theirs, maskOf(learning), shown, bestScores);
     int32_t firsts[META_DECAYS];
     firstAt(shown, bestScores, firsts);
     int32_t chooser = 0;

@@ -45,7 +45,6 @@ struct MetaState {
     int32_t attempts;  // seen so far
     PredictionBank bank;
     int32_t predicted[PREDICTIONS];  // for the attempt being played; NoHand for none
-    int16_t answers[PREDICTIONS];  // each prediction's candidate of depth 0, or NoHand
     int16_t hands[META_CANDIDATES];  // each candidate's hand, or HAND_COUNT for none
     int16_t scores[META_DECAYS][META_CANDIDATES];
     int32_t chooserScores[META_DECAYS];  // in META_SCORE_UNITs
