@@ -487,17 +487,3 @@ double divergenceAtRatio(const double *values, const double *weights, size_t cou
         return fmax(0.0, twoValueDivergence(sample, t));
     return fmax(0.0, positiveRatioDivergence(&sample, t));
 }
-
-double ratioOfSample(const double *values, const double *weights, size_t count)
-{
-    double total = 0.0, sum = 0.0;
-    for (size_t j = 0; j < count; ++j) {
-        total += weights[j];
-        sum += weights[j] * values[j];
-    }
-    const double mean = sum / total;
-    double squares = 0.0;
-    for (size_t j = 0; j < count; ++j)
-        squares += weights[j] * (values[j] - mean) * (values[j] - mean);
-    return mean / sqrt(squares / total);
-}

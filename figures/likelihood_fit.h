@@ -16,9 +16,4 @@
 // finite inputs.
 double divergenceAtRatio(const double *values, const double *weights, size_t count, double t);
 
-// The sample's own ratio, mean over standard deviation (the deviation
-// taken over the weights, as a distribution's): +-infinity or NaN when it
-// does not spread.
-double ratioOfSample(const double *values, const double *weights, size_t count);
-
 #endif

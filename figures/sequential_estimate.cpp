@@ -187,7 +187,6 @@ struct Quadrature {
 Quadrature legendre()
 {
     Quadrature rule = {};
-    const double PI = 3.14159265358979323846;
     for (int i = 0; i < NODES; ++i) {
         // Newton's method on P_n from Tricomi's first guess.
         double x = cos(PI * (i + 0.75) / (NODES + 0.5));
@@ -236,7 +235,7 @@ static double overFirstLook(const Design &design, double drift, Function f)
         const double z = middle + half * rule.nodes[i];
         sum += rule.weights[i] * exp(-0.5 * z * z) * f(centre + root * z);
     }
-    return sum * half / sqrt(2.0 * 3.14159265358979323846);
+    return sum * half / sqrt(2.0 * PI);
 }
 
 // P_mu(an end at least as high as the observed one, in the stagewise
@@ -353,7 +352,7 @@ SequentialEstimate sequentialEstimate(const SprtSettings *settings, const Sequen
         stopsAtFirst >= 0.99) {
         const double t = observed.ratio;
         const double spread = fmax(0.0, 1.0 - t * observed.skewness + t * t * (observed.kurtosis - 1.0) / 4.0);
-        const double half = 1.959963984540054 * sqrt(spread / n0);
+        const double half = Z_95 * sqrt(spread / n0);
         estimate.ratio = t;
         estimate.ratioInterval = {t - half, t + half};
         estimate.plain = true;

@@ -12,6 +12,22 @@ struct Sample {
     std::vector<double> values, weights;
 };
 
+// The sample's own ratio, mean over standard deviation, the deviation
+// taken over the weights as a distribution's.
+double ownRatio(const Sample &sample)
+{
+    double total = 0.0, sum = 0.0;
+    for (size_t j = 0; j < sample.values.size(); ++j) {
+        total += sample.weights[j];
+        sum += sample.weights[j] * sample.values[j];
+    }
+    const double mean = sum / total;
+    double squares = 0.0;
+    for (size_t j = 0; j < sample.values.size(); ++j)
+        squares += sample.weights[j] * (sample.values[j] - mean) * (sample.values[j] - mean);
+    return mean / sqrt(squares / total);
+}
+
 double divergence(const Sample &sample, double t)
 {
     return divergenceAtRatio(sample.values.data(), sample.weights.data(), sample.values.size(), t);
@@ -80,7 +96,7 @@ TEST(LikelihoodFitTest, ZeroAtTheSamplesOwnRatioAndMoreAwayFromIt)
             sample.values.push_back(-0.5 + static_cast<double>(j) / count + 0.01 * (trial % 7));
             sample.weights.push_back(1.0 + static_cast<double>(random() % 50));
         }
-        const double own = ratioOfSample(sample.values.data(), sample.weights.data(), sample.values.size());
+        const double own = ownRatio(sample);
         EXPECT_NEAR(divergence(sample, own), 0.0, 1e-12) << trial;
         // Farther from the sample's ratio, farther from the sample.
         double last = 0.0;
