@@ -15,14 +15,15 @@ enum Hand : int32_t {
 
 const int HAND_COUNT = 3;
 
-// The hand that beats `hand`.
-inline Hand beatingHand(Hand hand)
+// The hand that beats `hand`; constexpr for the strategies' tables made at
+// compile time.
+constexpr Hand beatingHand(Hand hand)
 {
     return static_cast<Hand>((hand + 2) % HAND_COUNT);
 }
 
 // The hand that `hand` beats.
-inline Hand beatenHand(Hand hand)
+constexpr Hand beatenHand(Hand hand)
 {
     return static_cast<Hand>((hand + 1) % HAND_COUNT);
 }

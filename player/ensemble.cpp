@@ -100,11 +100,10 @@ constexpr ReadingTables readingTables()
             next = evenly();
             if (mine < 0 || theirs < 0)
                 continue;
-            // The hand that beats h is h + 2, round.
-            if (mine == (theirs + 2) % HAND_COUNT)
+            if (mine == beatingHand(static_cast<Hand>(theirs)))
                 next = sureOf(mine);  // it won: it stays
-            else if (theirs == (mine + 2) % HAND_COUNT)
-                next = sureOf((theirs + 2) % HAND_COUNT);  // it lost: what beats the hand that beat it
+            else if (theirs == beatingHand(static_cast<Hand>(mine)))
+                next = sureOf(beatingHand(static_cast<Hand>(theirs)));  // it lost: what beats the hand that beat it
         }
     }
     return tables;
