@@ -162,11 +162,16 @@ static void adoptDescendants()
     atexit(killEveryChildProcess);
 }
 
-static long long nowMs()
+static int64_t nowUs()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+static long long nowMs()
+{
+    return nowUs() / 1000;
 }
 
 // Whether the shell would run `command` as one program with its words,
@@ -223,21 +228,38 @@ ChildProcess *startChildProcess(const char *command, int *error, const SandboxLi
     // them to 0, 1 and 2. Copies above 9 first, so that no move overwrites
     // another's source.
     int passed[3] = {-1, -1, -1};
+    const auto closeEveryEnd = [&]() {
+        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0], passed[1],
+                             passed[2]}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    };
     if (sandbox != nullptr) {
         const int ends[3] = {input[0], output[1], errors[1]};
         for (int i = 0; i < 3; ++i) {
             passed[i] = fcntl(ends[i], F_DUPFD_CLOEXEC, 10);
             if (passed[i] < 0) {
                 *error = errno;
-                for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0],
-                                     passed[1], passed[2]}) {
-                    if (fd >= 0)
-                        close(fd);
-                }
+                closeEveryEnd();
                 return nullptr;
             }
         }
     }
+    // The words before the ending signals are held off: a sandbox's look
+    // at the files the command names takes system calls of its own.
+    char shell[] = "/bin/sh";
+    char flag[] = "-c";
+    std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
+    std::vector<std::string> words;
+    std::vector<char *> arguments = {shell, flag, &line[0]};
+    if (sandbox != nullptr) {
+        words = sandboxCommand("exec 0<&3 1>&4 2>&5 3<&- 4>&- 5>&-; " + line, *sandbox);
+        arguments.clear();
+        for (std::string &word : words)
+            arguments.push_back(&word[0]);
+    }
+    arguments.push_back(nullptr);
     adoptDescendants();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -277,26 +299,10 @@ ChildProcess *startChildProcess(const char *command, int *error, const SandboxLi
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        for (const int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1], passed[0], passed[1],
-                             passed[2]}) {
-            if (fd >= 0)
-                close(fd);
-        }
+        closeEveryEnd();
         *error = EINTR;
         return nullptr;
     }
-    char shell[] = "/bin/sh";
-    char flag[] = "-c";
-    std::string line = isSimpleCommand(command) ? std::string("exec ") + command : std::string(command);
-    std::vector<std::string> words;
-    std::vector<char *> arguments = {shell, flag, &line[0]};
-    if (sandbox != nullptr) {
-        words = sandboxCommand("exec 0<&3 1>&4 2>&5 3<&- 4>&- 5>&-; " + line, *sandbox);
-        arguments.clear();
-        for (std::string &word : words)
-            arguments.push_back(&word[0]);
-    }
-    arguments.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, arguments[0], &actions, &attributes, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -359,13 +365,6 @@ void holdPipeSignalOnThisThread()
     pipeSignalHeld = pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr) == 0;
 }
 
-static int64_t nowUs()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int timeoutMs, int64_t *waitedUs)
 {
     // A child that has closed its input would raise SIGPIPE, which would end
@@ -392,8 +391,8 @@ ChildIo writeToChild(ChildProcess *child, const char *bytes, size_t count, int t
             continue;
         if (written < 0 && errno == EAGAIN) {
             if (deadline < 0) {
-                deadline = nowMs() + timeoutMs;
                 waitStart = nowUs();
+                deadline = waitStart / 1000 + timeoutMs;
             }
             if (!waitForFd(child->input, POLLOUT, deadline)) {
                 result = ChildIoTimedOut;
@@ -428,6 +427,8 @@ static bool hasExited(ChildProcess *child)
            info.si_pid == child->pid;
 }
 
+// Reads what `fd` holds, waiting until `deadline` for the first byte; a
+// deadline below 0 waits not at all, and reads no clock.
 static ChildIo readFd(int fd, char *buffer, size_t size, size_t *count, long long deadline)
 {
     for (;;) {
@@ -442,7 +443,7 @@ static ChildIo readFd(int fd, char *buffer, size_t size, size_t *count, long lon
             continue;
         if (errno != EAGAIN)
             return ChildIoFailed;
-        if (!waitForFd(fd, POLLIN, deadline))
+        if (deadline < 0 || !waitForFd(fd, POLLIN, deadline))
             return ChildIoTimedOut;
     }
 }
@@ -451,17 +452,7 @@ static ChildIo readFd(int fd, char *buffer, size_t size, size_t *count, long lon
 // it holds nothing.
 static ChildIo readAtOnce(ChildProcess *child, char *buffer, size_t size, size_t *count)
 {
-    for (;;) {
-        const ssize_t got = read(child->output, buffer, size);
-        if (got > 0) {
-            *count = static_cast<size_t>(got);
-            return ChildIoDone;
-        }
-        if (got == 0)
-            return ChildIoEnded;
-        if (errno != EINTR)
-            return errno == EAGAIN ? ChildIoTimedOut : ChildIoFailed;
-    }
+    return readFd(child->output, buffer, size, count, -1);
 }
 
 // The wait of readFromChild, until `deadline`.
@@ -504,7 +495,7 @@ ChildIo readFromChild(ChildProcess *child, char *buffer, size_t size, size_t *co
         return result;
     }
     const int64_t waitStart = nowUs();
-    const long long deadline = nowMs() + timeoutMs;
+    const long long deadline = waitStart / 1000 + timeoutMs;
     sched_yield();
     result = readAtOnce(child, buffer, size, count);
     if (result == ChildIoTimedOut)
