@@ -29,7 +29,8 @@ bool prepareSandbox(const SandboxLimits &limits, std::string *why);
 // The program and its arguments that run `/bin/sh -c line` in a sandbox of
 // its own, with the tools prepareSandbox found; `line` is run from the
 // current directory, which the sandbox shows read-only, as it does the
-// folders of the files that `line` names under /tmp and /var/tmp.
+// folders of the files that `line` names under /tmp and /var/tmp. POSIX
+// only: elsewhere prepareSandbox refuses.
 std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLimits &limits);
 
 #endif

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include <errno.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+#include "console/child_process.h"
 
 namespace {
 
@@ -21,6 +17,7 @@ struct SandboxTools {
     std::string prlimit;
     std::string setpriv;  // as root only
     std::string directory;  // the current one, run from inside
+    std::vector<std::string> emptied;  // /tmp, and /run and /var/tmp where there are such
 };
 
 SandboxTools tools;
@@ -51,48 +48,28 @@ std::string onPath(const char *name)
 // (tokens, paths of its user) are none of its business.
 const char *const KEPT_VARIABLES[] = {"PATH", "LANG", "LC_ALL", "LC_CTYPE", "TZ"};
 
-// Runs the sandbox once with `true`: 0, or bubblewrap's first line of
-// complaint in `why`.
+// Runs `true` in a sandbox once, as a program would be run: true, or
+// bubblewrap's first line of complaint in `why`.
 bool tryOnce(const SandboxLimits &limits, std::string *why)
 {
-    const std::vector<std::string> words = sandboxCommand("exec true", limits);
-    std::vector<char *> arguments;
-    for (const std::string &word : words)
-        arguments.push_back(const_cast<char *>(word.c_str()));
-    arguments.push_back(nullptr);
-    int errors[2];
-    if (pipe2(errors, O_CLOEXEC) != 0) {
-        *why = std::string("cannot try it: ") + strerror(errno);
+    int error = 0;
+    ChildProcess *child = startChildProcess("true", &error, &limits);
+    if (child == nullptr) {
+        *why = "cannot run " + (tools.setpriv.empty() ? tools.bwrap : tools.setpriv) + ": " + strerror(error);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(errors[1]);
+    // Bounded, should bubblewrap hang: some half a minute.
     std::string said;
     char buffer[512];
-    for (ssize_t got; spawned == 0 && (got = read(errors[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
+    size_t count = 0;
+    while (readChildErrors(child, buffer, sizeof buffer, &count, 30000) == ChildIoDone) {
         if (said.size() < 4096)
-            said.append(buffer, static_cast<size_t>(got));
+            said.append(buffer, count);
     }
-    close(errors[0]);
-    if (spawned != 0) {
-        *why = "cannot run " + words[0] + ": " + strerror(spawned);
-        return false;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    ChildEnding ending = {0, 0};
+    const bool ended = waitForChild(child, 30000, &ending);
+    endChildProcess(child);
+    if (ended && ending.exitStatus == 0 && ending.signalNumber == 0)
         return true;
     said = said.substr(0, said.find('\n'));
     *why = "bubblewrap could not make one here" + (said.empty() ? std::string() : ": " + said);
@@ -207,6 +184,12 @@ bool prepareSandbox(const SandboxLimits &limits, std::string *why)
     char *directory = getcwd(nullptr, 0);
     tools.directory = directory != nullptr ? directory : "/";
     free(directory);
+    tools.emptied = {"/tmp"};
+    for (const char *place : {"/run", "/var/tmp"}) {
+        struct stat status;
+        if (stat(place, &status) == 0 && S_ISDIR(status.st_mode))
+            tools.emptied.push_back(place);
+    }
     return tryOnce(limits, why);
 #endif
 }
@@ -232,20 +215,16 @@ std::vector<std::string> sandboxCommand(const std::string &line, const SandboxLi
         memory, "--tmpfs", "/tmp",
         "--clearenv", "--setenv", "HOME", "/tmp", "--setenv", "TMPDIR", "/tmp"};
     words.insert(words.end(), sandbox.begin(), sandbox.end());
-    std::vector<std::string> masked = {"/tmp"};
-    for (const std::string place : {"/run", "/var/tmp"}) {
-        struct stat status;
-        if (stat(place.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            const std::vector<std::string> mask = {"--size", memory, "--tmpfs", place};
-            words.insert(words.end(), mask.begin(), mask.end());
-            masked.push_back(place);
-        }
+    // The others than /tmp, whose own comes above with HOME and TMPDIR.
+    for (size_t place = 1; place < tools.emptied.size(); ++place) {
+        const std::vector<std::string> mask = {"--size", memory, "--tmpfs", tools.emptied[place]};
+        words.insert(words.end(), mask.begin(), mask.end());
     }
     // The directory the bench runs from, where a command's relative paths
     // lead, is shown read-only wherever it is, and so are the folders of
     // the files that the command names.
     std::vector<std::string> shown = namedPaths(line);
-    if (std::any_of(masked.begin(), masked.end(),
+    if (std::any_of(tools.emptied.begin(), tools.emptied.end(),
                     [](const std::string &place) { return isUnder(tools.directory, place); }) &&
         std::find(shown.begin(), shown.end(), tools.directory) == shown.end())
         shown.insert(shown.begin(), tools.directory);

@@ -5,8 +5,3 @@ bool prepareSandbox(const SandboxLimits &, std::string *why)
     *why = "no sandbox on Windows: it is made of Linux namespaces, by bubblewrap";
     return false;
 }
-
-std::vector<std::string> sandboxCommand(const std::string &, const SandboxLimits &)
-{
-    return {};
-}
