@@ -65,8 +65,8 @@ bool loadRecordedHands(const char *path, std::vector<Hand> *hands, std::string *
         failed = true;
     }
     // Taken before fclose, which may set errno again: a directory, say.
-    const int readError = ferror(file) != 0 ? errno : 0;
     const bool readFailed = ferror(file) != 0;
+    const int readError = readFailed ? errno : 0;
     fclose(file);
     if (failed)
         return false;

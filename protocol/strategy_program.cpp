@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <chrono>
 
 std::string ProgramIdentity::name() const
 {
