@@ -20,6 +20,19 @@ double ratioOfNormalisedElo(double elo)
     return elo / ELO_PER_RATIO;
 }
 
+// `weight` added at `value` in a sorted list of values and their weights.
+template <typename Weight>
+static void addAtValue(std::vector<double> *values, std::vector<Weight> *weights, double value, Weight weight)
+{
+    const auto place = std::lower_bound(values->begin(), values->end(), value);
+    const auto index = place - values->begin();
+    if (place == values->end() || *place != value) {
+        values->insert(place, value);
+        weights->insert(weights->begin() + index, Weight(0));
+    }
+    (*weights)[static_cast<size_t>(index)] += weight;
+}
+
 bool addPairOutcome(PairOutcomes *outcomes, double difference)
 {
     if (!(difference >= -1.0 && difference <= 1.0))
@@ -27,13 +40,7 @@ bool addPairOutcome(PairOutcomes *outcomes, double difference)
     // -0.0 and 0.0 are one outcome.
     if (difference == 0.0)
         difference = 0.0;
-    const auto place = std::lower_bound(outcomes->values.begin(), outcomes->values.end(), difference);
-    const size_t index = static_cast<size_t>(place - outcomes->values.begin());
-    if (place == outcomes->values.end() || *place != difference) {
-        outcomes->values.insert(place, difference);
-        outcomes->counts.insert(outcomes->counts.begin() + static_cast<std::ptrdiff_t>(index), 0);
-    }
-    outcomes->counts[index] += 1;
+    addAtValue(&outcomes->values, &outcomes->counts, difference, int64_t(1));
     outcomes->pairs += 1;
     return true;
 }
@@ -103,14 +110,7 @@ double sprtLogLikelihoodRatio(const PairOutcomes *outcomes, double elo0, double 
     const double PSEUDO = 0.01;
     double total = static_cast<double>(outcomes->pairs);
     const auto addPseudo = [&](double value) {
-        const auto place = std::lower_bound(values.begin(), values.end(), value);
-        const size_t index = static_cast<size_t>(place - values.begin());
-        if (place != values.end() && *place == value) {
-            weights[index] += PSEUDO;
-        } else {
-            values.insert(place, value);
-            weights.insert(weights.begin() + static_cast<std::ptrdiff_t>(index), PSEUDO);
-        }
+        addAtValue(&values, &weights, value, PSEUDO);
         total += PSEUDO;
     };
     if (lowest == 0.0 && highest == 0.0) {
