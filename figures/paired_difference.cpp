@@ -5,9 +5,8 @@
 #include "figures/sprt.h"
 #include "figures/student_t.h"
 
-void addPairScores(PairSums *sums, double scoreA, double scoreB)
+void addPairScores(PairSums *sums, double scoreA, double scoreB, double difference)
 {
-    const double difference = scoreA - scoreB;
     if (sums->pairs == 0 || difference < sums->lowestDifference)
         sums->lowestDifference = difference;
     if (sums->pairs == 0 || difference > sums->highestDifference)

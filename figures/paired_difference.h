@@ -18,7 +18,10 @@ struct PairSums {
     double lowestDifference, highestDifference;
 };
 
-void addPairScores(PairSums *sums, double scoreA, double scoreB);
+// `difference` is A's score less B's, worked out as one fraction where the
+// scores are fractions: pairs of one difference must give one double, or
+// pairs that do not spread would seem to.
+void addPairScores(PairSums *sums, double scoreA, double scoreB, double difference);
 
 struct PairedDifference {
     int64_t pairs;

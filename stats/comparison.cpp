@@ -70,7 +70,7 @@ static void countPair(PairGatherer *gatherer, const Waiting *a, const Waiting *b
     } else {
         const double difference = scoreDifference(a->points, b->points);
         addPairScores(&result->sums, static_cast<double>(a->points.points) / static_cast<double>(a->points.total),
-                      static_cast<double>(b->points.points) / static_cast<double>(b->points.total));
+                      static_cast<double>(b->points.points) / static_cast<double>(b->points.total), difference);
         if (plan.sequential) {
             addPairOutcome(&result->outcomes, difference);
             result->logLikelihoodRatio =

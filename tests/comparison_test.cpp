@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "field/contender.h"
+#include "figures/paired_difference.h"
 #include "stats/comparison.h"
 #include "stats/comparison_report.h"
 
@@ -61,6 +62,38 @@ TEST(ComparisonTest, RandomAgainstRandomAcceptsAFalseGainOneTimeInTwenty)
            pairs / RUNS);
     EXPECT_EQ(undecided, 0);
     EXPECT_NEAR(static_cast<double>(gains) / RUNS, 0.05, 0.015);
+}
+
+// Rock against scissors, each against opponents who throw k scissors and
+// the rest rock: A gains a point on B at every throw, so every pair differs
+// by the same half of the match, however far apart the pairs' scores are.
+// Worked out as one score less the other, some of those differences would
+// come a last bit apart and hide that the pairs do not spread.
+TEST(ComparisonTest, PairsOfOneDifferenceDoNotSpreadWhateverTheirScores)
+{
+    ComparisonPlan plan;
+    std::string error;
+    ASSERT_TRUE(addContenders("rock,scissors", EnemySide, &plan.run.enemies, &error)) << error;
+    for (int k : {0, 3, 7, 11, 13, 19}) {
+        auto hands = std::make_shared<std::vector<Hand>>();
+        for (int i = 0; i < 20; ++i)
+            hands->push_back(i < k ? Scissors : Rock);
+        plan.run.players.push_back(Contender{"recorded:" + std::to_string(k), StrategyRecorded, hands, nullptr});
+    }
+    plan.run.seed = 7;
+    plan.run.matches = 3;
+    plan.run.form = throwsForm(20);
+    plan.run.jobs = 1;
+    plan.eachOther = false;
+    plan.sequential = false;
+    plan.pathEvery = 1;
+    planComparison(&plan);
+    const ComparisonResult result = playComparison(plan, nullptr, nullptr);
+    const PairedDifference paired = pairedDifference(&result.sums);
+    EXPECT_EQ(paired.pairs, 18);
+    EXPECT_EQ(paired.spread, SpreadNone);
+    EXPECT_EQ(paired.difference, 0.5);
+    EXPECT_EQ(paired.normalisedElo, INFINITY);
 }
 
 // The pairs are counted in their fixed order whatever the workers do: the

@@ -7,11 +7,17 @@
 
 #include "figures/paired_difference.h"
 
+// A pair of scores, their difference taken as the scores' own.
+static void addScores(PairSums *sums, double scoreA, double scoreB)
+{
+    addPairScores(sums, scoreA, scoreB, scoreA - scoreB);
+}
+
 static PairedDifference differenceOf(const std::vector<std::pair<double, double>> &pairs)
 {
     PairSums sums = {};
     for (const auto &pair : pairs)
-        addPairScores(&sums, pair.first, pair.second);
+        addScores(&sums, pair.first, pair.second);
     return pairedDifference(&sums);
 }
 
@@ -117,7 +123,7 @@ TEST(PairedDifferenceTest, CoversTheTruthAndMeasuresWhatThePairingSaves)
         PairSums sums = {};
         for (int i = 0; i < PAIRS; ++i) {
             const double luck = 0.08 * gaussian();
-            addPairScores(&sums, 0.5 + gainA + luck + 0.04 * gaussian(), 0.5 + gainB + luck + 0.04 * gaussian());
+            addScores(&sums, 0.5 + gainA + luck + 0.04 * gaussian(), 0.5 + gainB + luck + 0.04 * gaussian());
         }
         const PairedDifference result = pairedDifference(&sums);
         covered += result.interval.low <= gainA - gainB && gainA - gainB <= result.interval.high;
@@ -129,7 +135,7 @@ TEST(PairedDifferenceTest, CoversTheTruthAndMeasuresWhatThePairingSaves)
     PairSums sums = {};
     for (int i = 0; i < 20000; ++i) {
         const double luck = 0.08 * gaussian();
-        addPairScores(&sums, 0.5 + gainA + luck + 0.04 * gaussian(), 0.5 + gainB + luck + 0.04 * gaussian());
+        addScores(&sums, 0.5 + gainA + luck + 0.04 * gaussian(), 0.5 + gainB + luck + 0.04 * gaussian());
     }
     const PairedDifference longRun = pairedDifference(&sums);
     EXPECT_NEAR(longRun.varianceSaved, 0.8, 0.01);

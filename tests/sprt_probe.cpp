@@ -35,7 +35,8 @@ static void paired(char *rest)
     PairSums sums = {};
     for (char *word = strtok(rest, " \t\n"); word != nullptr; word = strtok(nullptr, " \t\n")) {
         char *comma = strchr(word, ',');
-        addPairScores(&sums, strtod(word, nullptr), strtod(comma + 1, nullptr));
+        const double a = strtod(word, nullptr), b = strtod(comma + 1, nullptr);
+        addPairScores(&sums, a, b, a - b);
     }
     const PairedDifference result = pairedDifference(&sums);
     printf("%.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", result.difference, result.interval.low,

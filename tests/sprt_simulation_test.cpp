@@ -134,7 +134,8 @@ Tally simulate(const Shape &shape, const SprtSettings &settings, double truth, i
         while (state == SprtContinues) {
             const double difference = draw(outcomes, &random);
             addPairOutcome(&pairs, difference);
-            addPairScores(&sums, 0.5 + difference / 2.0, 0.5 - difference / 2.0);
+            const double scoreA = 0.5 + difference / 2.0, scoreB = 0.5 - difference / 2.0;
+            addPairScores(&sums, scoreA, scoreB, scoreA - scoreB);
             ratio = sprtLogLikelihoodRatio(&pairs, settings.elo0, settings.elo1);
             state = sprtState(ratio, pairs.pairs, &limits, settings.maxPairs);
         }
