@@ -17,7 +17,7 @@ import time
 
 class PseudoTerminal:
     def __init__(self, argv, stdin=None, env=None, ignore_hangup=False, typed_before_start=b"", columns=None,
-                 cwd=None, rows=24):
+                 cwd=None, rows=24, stderr_at_terminal=False):
         self.master, self.terminal = os.openpty()
         if columns is not None:
             fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
@@ -38,7 +38,8 @@ class PseudoTerminal:
             argv,
             stdin=stdin if stdin is not None else self.terminal,
             stdout=self.terminal,
-            stderr=subprocess.PIPE,
+            # Piped unless asked for at the terminal, where a person sees it.
+            stderr=self.terminal if stderr_at_terminal else subprocess.PIPE,
             preexec_fn=become_terminal_session,
             env=env,
             cwd=cwd,
@@ -56,7 +57,8 @@ class PseudoTerminal:
             # The whole session: a child the program started goes too.
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
-        self.process.stderr.close()
+        if self.process.stderr is not None:
+            self.process.stderr.close()
         for fd in (self.master, self.terminal):
             try:
                 os.close(fd)
