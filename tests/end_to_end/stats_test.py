@@ -24,6 +24,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_match  # noqa: E402
+from pseudo_terminal import read_until_closed, run_with_stderr_at_terminal  # noqa: E402
 
 JANKEN = os.environ["JANKEN"]
 JANKEN_STATS = os.environ["JANKEN_STATS"]
@@ -54,22 +55,6 @@ def mix(second):
     x = (x * 0x846CA68B) & 0xFFFFFFFF
     x ^= x >> 16
     return x
-
-
-def read_until_closed(main):
-    """What a pseudo-terminal shows until its program has closed it; the
-    descriptor is closed then."""
-    shown = b""
-    while True:
-        try:
-            chunk = os.read(main, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        shown += chunk
-    os.close(main)
-    return shown
 
 
 def csv_rows(data):
@@ -655,16 +640,10 @@ for line in sys.stdin:
             program = os.path.join(directory, "chatty.py")
             with open(program, "w") as file:
                 file.write(self.CHATTY)
-            main, terminal = pty.openpty()
-            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-            process = subprocess.Popen(
+            returncode, _, shown = run_with_stderr_at_terminal(
                 [JANKEN_STATS, "-e", "paper", "-p", "command:%s %s" % (sys.executable, program), "-m", "12",
-                 "--rounds", "1", "--games", "1", "--jobs", "1", "-s", "1", "-f", "csv"],
-                stdout=subprocess.PIPE, stderr=terminal)
-            os.close(terminal)
-            output, _ = process.communicate(timeout=120)
-            shown = read_until_closed(main)
-        self.assertEqual(process.returncode, 0)
+                 "--rounds", "1", "--games", "1", "--jobs", "1", "-s", "1", "-f", "csv"], 80, timeout=120)
+        self.assertEqual(returncode, 0)
         self.assertIn(b"%", shown)  # the progress line was drawn
         # Each row as the terminal shows it: every piece after a carriage
         # return written over the row from its first column.
