@@ -320,17 +320,12 @@ class TableTest(unittest.TestCase):
         self.assertIn("\033[31m", coloured)
 
     def test_colour_at_a_terminal_unless_it_is_dumb_or_no_color_is_set(self):
-        arguments = [JANKEN_STATS, "--seed", "3", "-m", "20", "-e", "2", "-p", "rock,random,rotate"]
+        arguments = ["--seed", "3", "-m", "20", "-e", "2", "-p", "rock,random,rotate"]
         base = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM")}
         for environment, coloured in (({"TERM": "xterm-256color"}, True), ({}, True), ({"TERM": "dumb"}, False),
                                       ({"TERM": "xterm", "NO_COLOR": "1"}, False)):
             with self.subTest(environment=environment):
-                main, terminal = pty.openpty()
-                process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL,
-                                           env={**base, **environment})
-                os.close(terminal)
-                shown = read_until_closed(main).decode()
-                self.assertEqual(process.wait(timeout=60), 0)
+                shown = at_terminal(80, *arguments, env={**base, **environment})
                 self.assertIn("96.7+*", shown)
                 self.assertEqual("\033[32m" in shown, coloured, shown[:300])
 
