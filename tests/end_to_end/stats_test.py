@@ -24,6 +24,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_match  # noqa: E402
+from run_seeds import mix  # noqa: E402
 from pseudo_terminal import read_until_closed, run_with_stderr_at_terminal  # noqa: E402
 
 JANKEN = os.environ["JANKEN"]
@@ -44,17 +45,6 @@ def stats(*arguments, check=True, env=None):
     if check:
         assert result.returncode == 0, result.stderr
     return result
-
-
-def mix(second):
-    """The mix function of docs/statistics.md, written out again."""
-    x = second & 0xFFFFFFFF
-    x ^= x >> 16
-    x = (x * 0x7FEB352D) & 0xFFFFFFFF
-    x ^= x >> 15
-    x = (x * 0x846CA68B) & 0xFFFFFFFF
-    x ^= x >> 16
-    return x
 
 
 def csv_rows(data):
