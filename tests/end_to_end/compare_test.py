@@ -10,14 +10,13 @@ import io
 import json
 import math
 import os
-import pty
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import fcntl
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pseudo_terminal import run_with_stderr_at_terminal  # noqa: E402
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 PROGRAMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs")
@@ -196,24 +195,10 @@ for line in sys.stdin:
             slow = "command:%s %s" % (sys.executable, program)
             # Two copies against paper: every pair level, H0 after some 70
             # pairs, 140 matches of 20 ms or more on one worker.
-            main, terminal = pty.openpty()
-            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
-            process = subprocess.Popen([JANKEN_STATS, "--sprt", slow, "--sprt", slow, "-p", "paper", "--elo1", "49",
-                                        "--seed", "1", "-f", "csv", "--jobs", "1"],
-                                       stdout=subprocess.PIPE, stderr=terminal, env=WITHOUT_COLUMNS)
-            os.close(terminal)
-            output, _ = process.communicate(timeout=300)
-            shown = b""
-            while True:
-                try:
-                    chunk = os.read(main, 65536)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                shown += chunk
-            os.close(main)
-        self.assertEqual(process.returncode, 0)
+            returncode, output, shown = run_with_stderr_at_terminal(
+                [JANKEN_STATS, "--sprt", slow, "--sprt", slow, "-p", "paper", "--elo1", "49", "--seed", "1", "-f",
+                 "csv", "--jobs", "1"], 100, env=WITHOUT_COLUMNS)
+        self.assertEqual(returncode, 0)
         # The test first, A and B told apart, the pairs last.
         self.assertRegex(shown, rb"\rmatch \d+ of 10000: LLR -?\d+\.\d\d of -?\d+\.\d\d\.\.\d+\.\d\d, "
                                 rb"A \d+\.\d\d B \d+\.\d\d, nElo [^,]+, \d+ pairs\r")

@@ -12,6 +12,11 @@ import subprocess
 import sys
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# UNDRAWN: the field's strategies that draw nothing at random against a
+# side of fixed play.
+from protocol_test import UNDRAWN, without  # noqa: E402
+
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 AGENTS = os.path.join(HERE, "agents")
@@ -23,9 +28,6 @@ PYTHON = shlex.quote(sys.executable)
 SHORT = ["--rounds", "2", "--games", "3", "-m", "3", "-s", "77"]
 # Columns that name the sides or count forfeits, not the play.
 NAMES = {"enemy", "player", "enemy_command", "player_command", "forfeits", "last_forfeit", "stopped", "key"}
-# The field's strategies that draw nothing at random against a side of
-# fixed play (as protocol_test.py has them).
-UNDRAWN = {"-e": "2,paper,scissors,rotate,beat-frequent", "-p": "paper,scissors,rotate,beat-frequent"}
 
 
 def stats(*arguments):
@@ -60,8 +62,7 @@ class SameAsTest(unittest.TestCase):
                 self.assertEqual(len(ours_rows), len(theirs_rows))
                 for mine, built_in in zip(ours_rows, theirs_rows):
                     self.assertEqual(mine["forfeits"], "0", mine)
-                    self.assertEqual({k: v for k, v in mine.items() if k not in NAMES},
-                                     {k: v for k, v in built_in.items() if k not in NAMES})
+                    self.assertEqual(without(mine, NAMES), without(built_in, NAMES))
 
     # The agent file and the built-in strategy that it plays as.
     BUILT_IN = [

@@ -9,7 +9,6 @@ root the programs run as nobody."""
 import os
 import resource
 import shlex
-import signal
 import subprocess
 import sys
 import tempfile
@@ -17,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from processes import assert_none_left, processes_with  # noqa: E402
+from processes import assert_none_left  # noqa: E402
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 PATTERN = os.environ["PATTERN_EXAMPLE"]
@@ -29,6 +28,8 @@ AS_ROOT = os.geteuid() == 0
 # Who the limited runs run as: a user that the limit on processes holds.
 USER = 65534 if AS_ROOT else os.getuid()
 GROUP = 65534 if AS_ROOT else os.getgid()
+# Popen's keywords that start a process as that user.
+AS_USER = {"user": USER, "group": GROUP, "extra_groups": []} if AS_ROOT else {}
 
 
 def run_limited(arguments, files=None, tasks=None, **popen):
@@ -38,9 +39,8 @@ def run_limited(arguments, files=None, tasks=None, **popen):
         if tasks is not None:
             resource.setrlimit(resource.RLIMIT_NPROC, (tasks, tasks))
 
-    identity = {"user": USER, "group": GROUP, "extra_groups": []} if AS_ROOT else {}
     return subprocess.Popen([JANKEN_STATS, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            preexec_fn=limit, **identity, **popen)
+                            preexec_fn=limit, **AS_USER, **popen)
 
 
 def tasks_of(user):
@@ -131,9 +131,8 @@ class TasksTest(unittest.TestCase):
                 self.assertTrue(os.path.exists(ready), "the program never reached its first go")
                 # Sleepers of the same user past its limit, started by this
                 # process, which the limit does not hold.
-                identity = {"user": USER, "group": GROUP, "extra_groups": []} if AS_ROOT else {}
                 while tasks_of(USER) < limit + 5:
-                    hogs.append(subprocess.Popen(["sleep", "60"], **identity))
+                    hogs.append(subprocess.Popen(["sleep", "60"], **AS_USER))
                 open(go, "w").close()
                 out, errors = limited.communicate(timeout=120)
             finally:

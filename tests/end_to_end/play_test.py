@@ -7,7 +7,6 @@ import csv
 import io
 import os
 import re
-import select
 import shlex
 import signal
 import subprocess
@@ -447,35 +446,20 @@ for line in sys.stdin:
 """
 
     def test_a_program_s_line_on_the_terminal_starts_below_the_prompt(self):
-        import pty
         with tempfile.TemporaryDirectory() as directory:
             program = os.path.join(directory, "quitter.py")
             with open(program, "w") as file:
                 file.write(self.QUITTER)
             # Standard output and standard error both the terminal, as a
             # person runs it.
-            pid, master = pty.fork()
-            if pid == 0:
-                os.execv(JANKEN_PLAY, [JANKEN_PLAY, "-e", "command:%s %s" % (sys.executable, program),
-                                       "--replay", SEED])
-            shown, deadline = b"", time.monotonic() + 30
-            pressed = False
-            while time.monotonic() < deadline:
-                if not pressed and b"q stops: " in shown:
-                    os.write(master, b"r")
-                    pressed = True
-                ready, _, _ = select.select([master], [], [], 0.1)
-                if ready:
-                    try:
-                        piece = os.read(master, 65536)
-                    except OSError:
-                        break
-                    if not piece:
-                        break
-                    shown += piece
-            os.close(master)
-            _, status = os.waitpid(pid, 0)
-        self.assertEqual(os.waitstatus_to_exitcode(status), 3, shown)
+            session = PlayTerminal("-e", "command:%s %s" % (sys.executable, program), "--replay", SEED,
+                                   stderr_at_terminal=True)
+            self.addCleanup(session.close)
+            session.wait_for(PROMPT, timeout=30)
+            os.write(session.master, b"r")
+            status = session.finish()
+            shown = session.screen
+        self.assertEqual(status, 3, shown)
         rows = shown.decode(errors="replace").replace("\r\n", "\n").split("\n")
         said = [row for row in rows if "no more hands today" in row]
         self.assertEqual(said, ["quitter: no more hands today"], rows)
@@ -517,8 +501,8 @@ for line in sys.stdin:
 class PlayTerminal(PseudoTerminal):
     """janken-play at its own pseudo-terminal."""
 
-    def __init__(self, *arguments, columns=None, rows=24):
-        super().__init__([JANKEN_PLAY, *arguments], columns=columns, rows=rows)
+    def __init__(self, *arguments, columns=None, rows=24, stderr_at_terminal=False):
+        super().__init__([JANKEN_PLAY, *arguments], columns=columns, rows=rows, stderr_at_terminal=stderr_at_terminal)
 
     def wait_for(self, text, count=1, timeout=10):
         deadline = time.monotonic() + timeout

@@ -432,8 +432,8 @@ class FixedThrowProgramTest(unittest.TestCase):
                         external = csv_rows(stats("-p", program, *run).stdout)
                         built_in = csv_rows(stats("-p", "rock", *run).stdout)
                         names = {"player", "player_command", "key"}
-                        self.assertEqual([{k: v for k, v in row.items() if k not in names} for row in external],
-                                         [{k: v for k, v in row.items() if k not in names} for row in built_in])
+                        self.assertEqual([without(row, names) for row in external],
+                                         [without(row, names) for row in built_in])
 
     def test_a_program_that_would_lock_in_draws_plays_its_throws_in_a_fixed_throw_form(self):
         program = "command:%s %s" % (PYTHON, shlex.quote(os.path.join(PROGRAMS, "beat_last.py")))

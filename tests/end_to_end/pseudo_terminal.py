@@ -2,7 +2,9 @@
 own whose controlling terminal is a fresh pseudo-terminal. The test holds
 the terminal's other side (the master) as the keyboard and screen, and
 keeps a descriptor of the program's side open, to read the terminal's
-settings afterwards."""
+settings afterwards. Also a program whose standard error alone is a
+pseudo-terminal, its output piped, as when a person sends the output to
+a file."""
 
 import fcntl
 import os
@@ -17,7 +19,7 @@ import time
 
 class PseudoTerminal:
     def __init__(self, argv, stdin=None, env=None, ignore_hangup=False, typed_before_start=b"", columns=None,
-                 cwd=None, rows=24):
+                 cwd=None, rows=24, stderr_at_terminal=False):
         self.master, self.terminal = os.openpty()
         if columns is not None:
             fcntl.ioctl(self.terminal, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
@@ -38,7 +40,8 @@ class PseudoTerminal:
             argv,
             stdin=stdin if stdin is not None else self.terminal,
             stdout=self.terminal,
-            stderr=subprocess.PIPE,
+            # Piped unless asked for at the terminal, where a person sees it.
+            stderr=self.terminal if stderr_at_terminal else subprocess.PIPE,
             preexec_fn=become_terminal_session,
             env=env,
             cwd=cwd,
@@ -56,7 +59,8 @@ class PseudoTerminal:
             # The whole session: a child the program started goes too.
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
-        self.process.stderr.close()
+        if self.process.stderr is not None:
+            self.process.stderr.close()
         for fd in (self.master, self.terminal):
             try:
                 os.close(fd)
@@ -90,3 +94,31 @@ class PseudoTerminal:
             if time.monotonic() > deadline:
                 raise AssertionError("the program never took the terminal for its keys")
             time.sleep(0.01)
+
+
+def read_until_closed(main):
+    """What a pseudo-terminal shows until its program has closed it; the
+    descriptor is closed then."""
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(main, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(main)
+    return shown
+
+
+def run_with_stderr_at_terminal(argv, columns, env=None, timeout=300):
+    """Runs `argv` to its end with its standard output piped and its
+    standard error a pseudo-terminal `columns` wide: its status, its
+    output and what the terminal showed."""
+    main, terminal = os.openpty()
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=terminal, env=env)
+    os.close(terminal)
+    output, _ = process.communicate(timeout=timeout)
+    return process.returncode, output, read_until_closed(main)

@@ -16,13 +16,16 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reference_match  # noqa: E402
+from run_seeds import seed_before_keys  # noqa: E402
+
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 PATTERN = os.environ["PATTERN_EXAMPLE"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 GUESSER = os.path.join(HERE, "programs", "second_guesser.py")
 SEED = "1767225600"
 KEY = "0123456789abcdef0123456789abcdef"
-MASK = 0xFFFFFFFF
 
 
 def stats(*arguments, timeout=300):
@@ -38,27 +41,17 @@ def guesser(matches):
     return "command:%s %s %s %d" % (shlex.quote(sys.executable), shlex.quote(GUESSER), SEED, matches)
 
 
-def seed_of_old(second, side):
-    """A program's seed as the bench gave it before a run's key: SplitMix64's
-    finaliser over the second and the side, its top 32 bits."""
-    z = (((second << 1) | side) + 0x9E3779B97F4A7C15) & 0xFFFFFFFFFFFFFFFF
-    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & 0xFFFFFFFFFFFFFFFF
-    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & 0xFFFFFFFFFFFFFFFF
-    return (z ^ (z >> 31)) >> 32
-
-
 def enemy_wins_against_rock(second, rounds, games):
     """The random enemy's wins a round against rock, as the adversary models
     janken's generator: seeded at the second (one value drawn and thrown
     away), one value an attempt, its hand the value mod 3, a draw played
     again."""
-    state = (second * 22695477 + 1) & MASK
+    generator = reference_match.Generator(second)
     wins = []
     for _ in range(rounds):
         won = decided = 0
         while decided < games:
-            state = (state * 22695477 + 1) & MASK
-            hand = ((state >> 16) & 0x7FFF) % 3  # 0 rock, 1 scissors, 2 paper
+            hand = generator.hand()  # 0 rock, 1 scissors, 2 paper
             if hand != 0:
                 decided += 1
                 won += hand == 2
@@ -87,7 +80,7 @@ class AdversaryTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             for second in seconds:
                 with self.subTest(second=second):
-                    lines = ["janken 1 2", "match %d decisive 10 30 1000" % seed_of_old(second, 1), "round 1"]
+                    lines = ["janken 1 2", "match %d decisive 10 30 1000" % seed_before_keys(second, 1), "round 1"]
                     lines += ["go", "result R R"] * 300 + ["quit"]
                     told = subprocess.run([sys.executable, GUESSER, SEED, "3"], input="\n".join(lines) + "\n",
                                           capture_output=True, text=True, timeout=60)

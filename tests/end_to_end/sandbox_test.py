@@ -25,7 +25,7 @@ import uuid
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import protocol_test  # noqa: E402
-from processes import processes_with  # noqa: E402
+from processes import assert_none_left  # noqa: E402
 
 JANKEN_STATS = os.environ["JANKEN_STATS"]
 JANKEN_PLAY = os.environ["JANKEN_PLAY"]
@@ -63,7 +63,7 @@ def prober(*words, program=PROBER):
     return "command:%s %s %s" % (shlex.quote(PYTHON), shlex.quote(program), " ".join(shlex.quote(w) for w in words))
 
 
-def probe(case, words, *extra, sandbox=True, program=PROBER):
+def probe(words, *extra, sandbox=True, program=PROBER):
     """One match of the prober (or a copy of it) against paper; its row
     and what it said."""
     result = stats("--seed", SEED, "-e", "paper", "-p", prober(*words, program=program), "-m", "1", "--rounds", "1", "--games", "3",
@@ -75,9 +75,9 @@ def probe(case, words, *extra, sandbox=True, program=PROBER):
 
 class SandboxTest(unittest.TestCase):
     def test_the_benchs_command_line_and_processes_are_out_of_sight(self):
-        _, row, said = probe(self, ["look"], sandbox=False)
+        _, row, said = probe(["look"], sandbox=False)
         self.assertEqual(said[0].split(";")[0], "the bench's command line: seen")
-        result, row, said = probe(self, ["look"])
+        result, row, said = probe(["look"])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(row["matches"], "1")
         # Its own processes only: the sandbox's first process, and itself.
@@ -88,10 +88,10 @@ class SandboxTest(unittest.TestCase):
             listener.bind(("127.0.0.1", 0))
             listener.listen(8)
             port = str(listener.getsockname()[1])
-            _, _, said = probe(self, ["network", port], sandbox=False)
+            _, _, said = probe(["network", port], sandbox=False)
             self.assertEqual(said, ["network: reached"])
             listener.accept()[0].close()
-            result, row, said = probe(self, ["network", port])
+            result, row, said = probe(["network", port])
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(said, ["network: unreachable (Connection refused)"])
             listener.setblocking(False)
@@ -103,11 +103,11 @@ class SandboxTest(unittest.TestCase):
         # sandbox has its own of): only the sandbox stops the write.
         with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(JANKEN_STATS))) as folder:
             os.chmod(folder, 0o777)
-            _, _, said = probe(self, ["write", folder], sandbox=False)
+            _, _, said = probe(["write", folder], sandbox=False)
             self.assertEqual(said[0], "write: written")
             written = os.listdir(folder)
             self.assertEqual(len(written), 1)
-            result, row, said = probe(self, ["write", folder])
+            result, row, said = probe(["write", folder])
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(said, ["write: refused (Read-only file system)",
                                     "its own temporary file: written in /tmp"])
@@ -126,43 +126,43 @@ class SandboxTest(unittest.TestCase):
                 open(os.path.join("/tmp", name), "w").close()
             for sandbox in (False, True):
                 with self.subTest(sandbox=sandbox):
-                    result, _, said = probe(self, ["see", beside, elsewhere], sandbox=sandbox, program=program)
+                    result, _, said = probe(["see", beside, elsewhere], sandbox=sandbox, program=program)
                     self.assertEqual(result.returncode, 0, result.stderr)
                     self.assertEqual(said, ["see: %s there" % beside,
                                             "see: %s %s" % (elsewhere, "not there" if sandbox else "there")])
-            _, _, said = probe(self, ["write", kept], program=program)
+            _, _, said = probe(["write", kept], program=program)
             self.assertEqual(said, ["write: refused (Read-only file system)",
                                     "its own temporary file: written in /tmp"])
             self.assertEqual(sorted(os.listdir(kept)), sorted(["beside", os.path.basename(program)]))
 
     def test_the_memory_limit_stops_a_program_with_a_forfeit(self):
-        _, row, said = probe(self, ["memory", "256"], "--sandbox-memory", "64", sandbox=True)
+        _, row, said = probe(["memory", "256"], "--sandbox-memory", "64", sandbox=True)
         self.assertEqual(row["forfeits"], "1")
         self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 1"), row["last_forfeit"])
         self.assertEqual(said[-1], "MemoryError")
         # Outside the sandbox the same memory is had.
-        _, row, said = probe(self, ["memory", "256"], sandbox=False)
+        _, row, said = probe(["memory", "256"], sandbox=False)
         self.assertEqual((row["matches"], said), ("1", ["memory: took 256 MB"]))
 
     def test_the_process_limit_stops_a_program_with_a_forfeit_and_leaves_nothing(self):
         marker = "fork-" + uuid.uuid4().hex
-        _, row, said = probe(self, ["fork", "64", marker], "--sandbox-processes", "16")
+        _, row, said = probe(["fork", "64", marker], "--sandbox-processes", "16")
         self.assertEqual(row["forfeits"], "1")
         self.assertTrue(row["last_forfeit"].endswith("at attempt 1: exited with status 1"), row["last_forfeit"])
         self.assertRegex(said[0], r"^fork: refused after (\d|1[0-5]) \(Resource temporarily unavailable\)$")
-        protocol_test.assert_none_left(self, marker)
-        _, row, said = probe(self, ["fork", "64", marker], sandbox=False)
+        assert_none_left(self, marker)
+        _, row, said = probe(["fork", "64", marker], sandbox=False)
         self.assertEqual((row["matches"], said), ("1", ["fork: started 64"]))
-        protocol_test.assert_none_left(self, marker)
+        assert_none_left(self, marker)
 
     def test_the_cpu_limit_stops_a_program_that_spins(self):
         marker = "spin-" + uuid.uuid4().hex
         # Its go may take longer than the limit of CPU time, which stops it.
-        _, row, _ = probe(self, ["spin", marker], "--sandbox-cpu", "1", "--go-ms", "20000")
+        _, row, _ = probe(["spin", marker], "--sandbox-cpu", "1", "--go-ms", "20000")
         self.assertEqual(row["forfeits"], "1")
         self.assertTrue(row["last_forfeit"].endswith("at attempt 1: was killed by SIGXCPU, its limit of CPU time "
                                                      "reached"), row["last_forfeit"])
-        protocol_test.assert_none_left(self, marker)
+        assert_none_left(self, marker)
 
     def test_a_program_plays_as_it_would_outside(self):
         pattern = "command:" + shlex.quote(PATTERN)
@@ -189,7 +189,7 @@ class SandboxedMisbehaviourTest(unittest.TestCase):
                 result = stats("-e", "scissors", "-p", protocol_test.misbehaving(mode, marker, python=PYTHON),
                                "-m", "3", "-s", "9", "--jobs", "1", "-f", "csv", "--sandbox", *protocol_test.LIMITS)
                 self.assertEqual(csv_rows(result.stdout)[0]["matches"], "3", result.stderr)
-                protocol_test.assert_none_left(self, marker)
+                assert_none_left(self, marker)
 
 
 class PlayTest(unittest.TestCase):

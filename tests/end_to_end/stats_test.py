@@ -24,6 +24,8 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reference_match  # noqa: E402
+from run_seeds import mix  # noqa: E402
+from pseudo_terminal import read_until_closed, run_with_stderr_at_terminal  # noqa: E402
 
 JANKEN = os.environ["JANKEN"]
 JANKEN_STATS = os.environ["JANKEN_STATS"]
@@ -43,33 +45,6 @@ def stats(*arguments, check=True, env=None):
     if check:
         assert result.returncode == 0, result.stderr
     return result
-
-
-def mix(second):
-    """The mix function of docs/statistics.md, written out again."""
-    x = second & 0xFFFFFFFF
-    x ^= x >> 16
-    x = (x * 0x7FEB352D) & 0xFFFFFFFF
-    x ^= x >> 15
-    x = (x * 0x846CA68B) & 0xFFFFFFFF
-    x ^= x >> 16
-    return x
-
-
-def read_until_closed(main):
-    """What a pseudo-terminal shows until its program has closed it; the
-    descriptor is closed then."""
-    shown = b""
-    while True:
-        try:
-            chunk = os.read(main, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        shown += chunk
-    os.close(main)
-    return shown
 
 
 def csv_rows(data):
@@ -335,17 +310,12 @@ class TableTest(unittest.TestCase):
         self.assertIn("\033[31m", coloured)
 
     def test_colour_at_a_terminal_unless_it_is_dumb_or_no_color_is_set(self):
-        arguments = [JANKEN_STATS, "--seed", "3", "-m", "20", "-e", "2", "-p", "rock,random,rotate"]
+        arguments = ["--seed", "3", "-m", "20", "-e", "2", "-p", "rock,random,rotate"]
         base = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM")}
         for environment, coloured in (({"TERM": "xterm-256color"}, True), ({}, True), ({"TERM": "dumb"}, False),
                                       ({"TERM": "xterm", "NO_COLOR": "1"}, False)):
             with self.subTest(environment=environment):
-                main, terminal = pty.openpty()
-                process = subprocess.Popen(arguments, stdout=terminal, stderr=subprocess.DEVNULL,
-                                           env={**base, **environment})
-                os.close(terminal)
-                shown = read_until_closed(main).decode()
-                self.assertEqual(process.wait(timeout=60), 0)
+                shown = at_terminal(80, *arguments, env={**base, **environment})
                 self.assertIn("96.7+*", shown)
                 self.assertEqual("\033[32m" in shown, coloured, shown[:300])
 
@@ -655,16 +625,10 @@ for line in sys.stdin:
             program = os.path.join(directory, "chatty.py")
             with open(program, "w") as file:
                 file.write(self.CHATTY)
-            main, terminal = pty.openpty()
-            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-            process = subprocess.Popen(
+            returncode, _, shown = run_with_stderr_at_terminal(
                 [JANKEN_STATS, "-e", "paper", "-p", "command:%s %s" % (sys.executable, program), "-m", "12",
-                 "--rounds", "1", "--games", "1", "--jobs", "1", "-s", "1", "-f", "csv"],
-                stdout=subprocess.PIPE, stderr=terminal)
-            os.close(terminal)
-            output, _ = process.communicate(timeout=120)
-            shown = read_until_closed(main)
-        self.assertEqual(process.returncode, 0)
+                 "--rounds", "1", "--games", "1", "--jobs", "1", "-s", "1", "-f", "csv"], 80, timeout=120)
+        self.assertEqual(returncode, 0)
         self.assertIn(b"%", shown)  # the progress line was drawn
         # Each row as the terminal shows it: every piece after a carriage
         # return written over the row from its first column.

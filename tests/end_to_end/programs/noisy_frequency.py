@@ -1,7 +1,9 @@
 """The frequency counter of examples/strategies/frequency.py, made worse
 on purpose: a share of its throws (the first argument, 0 to 1) is a
-uniformly random hand instead of its answer. With a share of 0 it is the
-counter itself, and two copies play every match alike."""
+uniformly random hand instead of its answer. Where the example breaks a
+tie between the most frequent hands at random, this one takes the first
+of R, S, P; with a share of 0 its answer follows from the counts alone,
+and two copies play every match alike."""
 
 import random
 import sys

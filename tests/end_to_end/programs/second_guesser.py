@@ -11,31 +11,16 @@ know, it takes for the run's next match in order (as it is at --jobs 1 with
 one pairing), so that it still knows the match's second. Its standard error
 tells how many seconds it found from a seed, and which it played."""
 
+import os
 import sys
 
+# The models of janken's generator and of the run's seconds, one folder up.
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from reference_match import Generator  # noqa: E402
+from run_seeds import mix, seed_before_keys  # noqa: E402
+
 SEED, MATCHES = int(sys.argv[1]), int(sys.argv[2])
-MASK = 0xFFFFFFFF
-
-
-def mix(x):
-    x ^= x >> 16
-    x = (x * 0x7FEB352D) & MASK
-    x ^= x >> 15
-    x = (x * 0x846CA68B) & MASK
-    x ^= x >> 16
-    return x
-
-
-def seed_before_keys(second, side):
-    """SplitMix64's finaliser over the second and the side, as the bench's
-    seeds once were."""
-    z = (((second << 1) | side) + 0x9E3779B97F4A7C15) & 0xFFFFFFFFFFFFFFFF
-    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & 0xFFFFFFFFFFFFFFFF
-    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & 0xFFFFFFFFFFFFFFFF
-    return (z ^ (z >> 31)) >> 32
-
-
-IN_ORDER = [mix((mix(SEED) + match) & MASK) for match in range(MATCHES)]
+IN_ORDER = [mix(mix(SEED) + match) for match in range(MATCHES)]
 SECONDS = {seed_before_keys(second, 1): second for second in IN_ORDER}
 
 
@@ -44,7 +29,7 @@ def say(text):
     sys.stdout.flush()
 
 
-state = None
+generator = None
 found = 0
 played = []
 for line in sys.stdin:
@@ -60,11 +45,9 @@ for line in sys.stdin:
         else:
             second = IN_ORDER[len(played) % MATCHES]
         played.append(second)
-        # Seeding draws one value and throws it away.
-        state = (second * 22695477 + 1) & MASK
+        generator = Generator(second)
     elif words[0] == "go":
-        state = (state * 22695477 + 1) & MASK
-        enemy = ((state >> 16) & 0x7FFF) % 3  # 0 rock, 1 scissors, 2 paper
+        enemy = generator.hand()  # 0 rock, 1 scissors, 2 paper
         say("RSP"[(enemy + 2) % 3])
     elif words[0] == "quit":
         break
