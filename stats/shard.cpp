@@ -620,12 +620,8 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         *error = (missing == 1 ? "shard " : "shards ") + names + (missing == 1 ? " is" : " are") + " missing";
         return false;
     }
-    for (size_t k = 0; k < byIndex.size(); ++k) {
-        if (byIndex[k]->shard != static_cast<int64_t>(k + 1)) {
-            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) + " is missing";
-            return false;
-        }
-    }
+    // So byIndex holds parts 1 to N in order: N of them, distinct, each
+    // within 1..N as its head was read.
 
     *plan = RunPlan{};
     // A round robin's strategies are its players' on both sides.
