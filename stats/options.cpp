@@ -695,12 +695,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *error = "--shard: every shard must play the same run: give its --seed";
             return ParseError;
         }
-        bool programs = false;
-        for (const std::vector<Contender> *side : {&options->enemies, &options->players}) {
-            for (const Contender &contender : *side)
-                programs = programs || contender.kind == StrategyExternal;
-        }
-        if (programs && !options->keyGiven) {
+        if (programCount(options->enemies, options->players) > 0 && !options->keyGiven) {
             *error = "--shard: every shard must play the same run: give its --key, which its programs' matches "
                      "draw from";
             return ParseError;

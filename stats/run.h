@@ -95,6 +95,9 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
 int64_t firstMatchOf(const RunPlan &plan);
 int64_t endMatchOf(const RunPlan &plan);
 
+// How many of the contenders on the two sides are strategy programs.
+int64_t programCount(const std::vector<Contender> &enemies, const std::vector<Contender> &players);
+
 // Whether a side of the plan is a strategy program.
 bool planHasPrograms(const RunPlan &plan);
 
