@@ -272,18 +272,27 @@ static int prepareProgramRun(const StatsOptions &options, RunPlan *plan)
     return 0;
 }
 
+// The run the options ask for, before its resamples, shards and key.
+static RunPlan runPlanOf(const StatsOptions &options)
+{
+    RunPlan plan;
+    plan.enemies = options.enemies;
+    plan.players = options.players;
+    plan.seed = options.seedGiven ? options.seed : clockSeconds();
+    plan.matches = options.matches;
+    plan.form = options.form;
+    plan.roundRobin = options.roundRobin;
+    plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
+    plan.limits = options.limits;
+    return plan;
+}
+
 // A comparison of two strategies, with its sequential test or without: the
 // pairs as they come on a terminal's standard error, then the figures.
 static int runComparison(const StatsOptions &options, OutputFormat format, int width)
 {
     ComparisonPlan plan;
-    plan.run.enemies = options.enemies;
-    plan.run.players = options.players;
-    plan.run.seed = options.seedGiven ? options.seed : clockSeconds();
-    plan.run.matches = options.matches;
-    plan.run.form = options.form;
-    plan.run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
-    plan.run.limits = options.limits;
+    plan.run = runPlanOf(options);
     plan.eachOther = options.eachOther;
     plan.sequential = options.sequential;
     plan.sprt = {options.elo0, options.elo1, options.alpha, options.beta, 0};
@@ -367,15 +376,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         const int status = printOutputs(options, format, toTerminal, width, plan, tallies);
         return status != 0 ? status : stopped ? 3 : 0;
     }
-    RunPlan plan;
-    plan.enemies = options.enemies;
-    plan.players = options.players;
-    plan.seed = options.seedGiven ? options.seed : clockSeconds();
-    plan.matches = options.matches;
-    plan.form = options.form;
-    plan.roundRobin = options.roundRobin;
-    plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
-    plan.limits = options.limits;
+    RunPlan plan = runPlanOf(options);
     // The intervals of the ranking, the population's figures and the
     // ratings: only a cross-table shows them (and the heat map beside its
     // rows; a shard keeps them for its merge), and its rows a strategy.
