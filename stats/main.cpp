@@ -96,7 +96,6 @@ static bool useColor(ColorChoice choice, bool toTerminal)
     return toTerminal && (noColor == nullptr || *noColor == '\0') && (term == nullptr || strcmp(term, "dumb") != 0);
 }
 
-// Once, at the end: what the strategy programs' relays had to drop.
 // A run that the system's limits stopped short.
 static void tellNoRoom(const std::string &failure)
 {
@@ -105,6 +104,7 @@ static void tellNoRoom(const std::string &failure)
          failure.c_str());
 }
 
+// Once, at the end: what the strategy programs' relays had to drop.
 static void tellDroppedErrors()
 {
     const long long dropped = ErrorRelay::droppedLines();
@@ -210,8 +210,8 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     // whether the anchor names one.
     std::string anchor = options.anchor;
     if (!anchor.empty() && strategyNamed(plan, ratedStrategies(plan), anchor) < 0) {
-        fprintf(stderr, "janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
-                anchor.c_str());
+        tell("janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
+             anchor.c_str());
         anchor.clear();
     }
     if (options.perStrategy) {
