@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "console/console.h"
 #include "console/error_output.h"
@@ -287,6 +288,33 @@ static RunPlan runPlanOf(const StatsOptions &options)
     return plan;
 }
 
+// After a run's matches: the programs' relays finished, what stopped the
+// run or its pairings, the notices, the output that `print` writes (0, or 1
+// when it could not), and what the relays dropped. The status to exit with:
+// 1 when the run stopped short or the output failed, 3 when a pairing
+// stopped, else 0. A shard is a part of the run: its merge tells of locked
+// and stopped pairings, and a batch system waiting for every shard to
+// succeed still merges.
+static int finishRun(const RunPlan &plan, const std::vector<PairingTally> &tallies, const std::string &failure,
+                     const std::vector<std::string> &notices, bool shard, const std::function<int()> &print)
+{
+    ErrorRelay::finishAll();
+    if (!failure.empty()) {
+        tellNoRoom(failure);
+        return 1;
+    }
+    const bool stopped = reportStops(plan, tallies);
+    if (!shard)
+        tellLockedPairings(plan, tallies);
+    for (const std::string &notice : notices)
+        tell("janken-stats: %s\n", notice.c_str());
+    const int status = print();
+    tellDroppedErrors();
+    if (status != 0)
+        return status;
+    return stopped && !shard ? 3 : 0;
+}
+
 // A comparison of two strategies, with its sequential test or without: the
 // pairs as they come on a terminal's standard error, then the figures.
 static int runComparison(const StatsOptions &options, OutputFormat format, int width)
@@ -313,21 +341,10 @@ static int runComparison(const StatsOptions &options, OutputFormat format, int w
         onProgress = [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); };
     const ComparisonResult result = playComparison(plan, onPairs, onProgress);
     endProgress(&progress);
-    ErrorRelay::finishAll();
-    if (!result.failure.empty()) {
-        tellNoRoom(result.failure);
-        return 1;
-    }
-    const bool stopped = reportStops(plan.run, result.tallies);
-    tellLockedPairings(plan.run, result.tallies);
-    for (const std::string &notice : result.notices)
-        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
-    printComparison(stdout, format, width, plan, result);
-    const bool written = finishFile(stdout, "the output");
-    tellDroppedErrors();
-    if (!written)
-        return 1;
-    return stopped ? 3 : 0;
+    return finishRun(plan.run, result.tallies, result.failure, result.notices, false, [&]() {
+        printComparison(stdout, format, width, plan, result);
+        return finishFile(stdout, "the output") ? 0 : 1;
+    });
 }
 
 // `toTerminal` and `width`: whether standard output was a terminal when
@@ -435,34 +452,17 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices,
         &failure);
     endProgress(&progress);
-    ErrorRelay::finishAll();
-    if (!failure.empty()) {
-        tellNoRoom(failure);
-        return 1;
-    }
-    const bool stopped = reportStops(plan, tallies);
-    // A shard's merge tells of the whole run's.
-    if (options.shard == 0)
-        tellLockedPairings(plan, tallies);
-    for (const std::string &notice : notices)
-        tell("janken-stats: %s\n", notice.c_str());
-
-    int status = 0;
-    if (options.perMatch) {
-        endMatchRows(&rows);
-        status = finishFile(stdout, "the output") ? 0 : 1;
-    } else if (options.shard != 0) {
-        writeShard(stdout, plan, tallies);
-        status = finishFile(stdout, "the output") ? 0 : 1;
-    } else {
-        status = printOutputs(options, format, toTerminal, width, plan, tallies);
-    }
-    tellDroppedErrors();
-    if (status != 0)
-        return status;
-    // A shard is a part of the run: its merge tells of stopped pairings,
-    // and a batch system waiting for every shard to succeed still merges.
-    return stopped && options.shard == 0 ? 3 : 0;
+    return finishRun(plan, tallies, failure, notices, options.shard != 0, [&]() {
+        if (options.perMatch) {
+            endMatchRows(&rows);
+            return finishFile(stdout, "the output") ? 0 : 1;
+        }
+        if (options.shard != 0) {
+            writeShard(stdout, plan, tallies);
+            return finishFile(stdout, "the output") ? 0 : 1;
+        }
+        return printOutputs(options, format, toTerminal, width, plan, tallies);
+    });
 }
 
 // The width the tables are laid out for: the terminal's; where the output
