@@ -365,7 +365,8 @@ int32_t defaultJobs()
     return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, static_cast<unsigned>(MAX_JOBS)));
 }
 
-std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan)
+// The plan's pairings as (enemy, player) pairs of indices, in their order.
+static std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan)
 {
     if (!plan.pairings.empty())
         return plan.pairings;

@@ -82,9 +82,6 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                                   const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr,
                                   std::string *failure = nullptr, const StopCheck &stop = nullptr);
 
-// The plan's pairings as (enemy, player) pairs of indices, in their order.
-std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan);
-
 // The match played at clock second `second`, for each pairing in the
 // run's order, as a run plays it; `forfeits` gets a pairing's "" or why
 // its match was forfeited.
