@@ -25,13 +25,15 @@ int64_t pairsPerMatch(const ComparisonPlan &plan)
     return plan.eachOther ? 1 : static_cast<int64_t>(plan.run.players.size());
 }
 
+namespace {
+
+// The difference of two match scores (points over total) in [-1, 1],
+// exactly as a ratio of whole numbers, so that equal differences are equal.
 double scoreDifference(MatchPoints a, MatchPoints b)
 {
     // Totals are at most twice a match's games or throws: the products fit.
     return static_cast<double>(a.points * b.total - b.points * a.total) / static_cast<double>(a.total * b.total);
 }
-
-namespace {
 
 // A match of one side against one opponent, as the pairs wait for it.
 struct Waiting {

@@ -66,8 +66,4 @@ using ComparisonListener = std::function<void(const ComparisonResult &)>;
 ComparisonResult playComparison(const ComparisonPlan &plan, const ComparisonListener &onPairs,
                                 const ProgressListener &onProgress);
 
-// The difference of two match scores (points over total) in [-1, 1],
-// exactly as a ratio of whole numbers, so that equal differences are equal.
-double scoreDifference(MatchPoints a, MatchPoints b);
-
 #endif

@@ -20,12 +20,7 @@ static double scoreOnScale(const MatchForm *form, double score)
 // A figure with its sign, and none as "n/a".
 static std::string signedText(double value, int decimals)
 {
-    if (!isfinite(value))
-        return isinf(value) ? (value > 0 ? "+inf" : "-inf") : "n/a";
-    // Never "-0.0".
-    if (fabs(value) < 0.5 * pow(10.0, -decimals))
-        value = 0.0;
-    return formattedText("%+.*f", decimals, value);
+    return isnan(value) ? "n/a" : figureText(value, decimals, true);
 }
 
 static std::string intervalText(Interval interval, int decimals)

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "console/console.h"
 #include "console/error_output.h"
@@ -96,7 +97,6 @@ static bool useColor(ColorChoice choice, bool toTerminal)
     return toTerminal && (noColor == nullptr || *noColor == '\0') && (term == nullptr || strcmp(term, "dumb") != 0);
 }
 
-// Once, at the end: what the strategy programs' relays had to drop.
 // A run that the system's limits stopped short.
 static void tellNoRoom(const std::string &failure)
 {
@@ -105,6 +105,7 @@ static void tellNoRoom(const std::string &failure)
          failure.c_str());
 }
 
+// Once, at the end: what the strategy programs' relays had to drop.
 static void tellDroppedErrors()
 {
     const long long dropped = ErrorRelay::droppedLines();
@@ -210,8 +211,8 @@ static int printOutputs(const StatsOptions &options, OutputFormat format, bool t
     // whether the anchor names one.
     std::string anchor = options.anchor;
     if (!anchor.empty() && strategyNamed(plan, ratedStrategies(plan), anchor) < 0) {
-        fprintf(stderr, "janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
-                anchor.c_str());
+        tell("janken-stats: --anchor: no strategy of the run is named '%s': the ratings' mean is 0\n",
+             anchor.c_str());
         anchor.clear();
     }
     if (options.perStrategy) {
@@ -272,18 +273,54 @@ static int prepareProgramRun(const StatsOptions &options, RunPlan *plan)
     return 0;
 }
 
+// The run the options ask for, before its resamples, shards and key.
+static RunPlan runPlanOf(const StatsOptions &options)
+{
+    RunPlan plan;
+    plan.enemies = options.enemies;
+    plan.players = options.players;
+    plan.seed = options.seedGiven ? options.seed : clockSeconds();
+    plan.matches = options.matches;
+    plan.form = options.form;
+    plan.roundRobin = options.roundRobin;
+    plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
+    plan.limits = options.limits;
+    return plan;
+}
+
+// After a run's matches: the programs' relays finished, what stopped the
+// run or its pairings, the notices, the output that `print` writes (0, or 1
+// when it could not), and what the relays dropped. The status to exit with:
+// 1 when the run stopped short or the output failed, 3 when a pairing
+// stopped, else 0. A shard is a part of the run: its merge tells of locked
+// and stopped pairings, and a batch system waiting for every shard to
+// succeed still merges.
+static int finishRun(const RunPlan &plan, const std::vector<PairingTally> &tallies, const std::string &failure,
+                     const std::vector<std::string> &notices, bool shard, const std::function<int()> &print)
+{
+    ErrorRelay::finishAll();
+    if (!failure.empty()) {
+        tellNoRoom(failure);
+        return 1;
+    }
+    const bool stopped = reportStops(plan, tallies);
+    if (!shard)
+        tellLockedPairings(plan, tallies);
+    for (const std::string &notice : notices)
+        tell("janken-stats: %s\n", notice.c_str());
+    const int status = print();
+    tellDroppedErrors();
+    if (status != 0)
+        return status;
+    return stopped && !shard ? 3 : 0;
+}
+
 // A comparison of two strategies, with its sequential test or without: the
 // pairs as they come on a terminal's standard error, then the figures.
 static int runComparison(const StatsOptions &options, OutputFormat format, int width)
 {
     ComparisonPlan plan;
-    plan.run.enemies = options.enemies;
-    plan.run.players = options.players;
-    plan.run.seed = options.seedGiven ? options.seed : clockSeconds();
-    plan.run.matches = options.matches;
-    plan.run.form = options.form;
-    plan.run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
-    plan.run.limits = options.limits;
+    plan.run = runPlanOf(options);
     plan.eachOther = options.eachOther;
     plan.sequential = options.sequential;
     plan.sprt = {options.elo0, options.elo1, options.alpha, options.beta, 0};
@@ -304,21 +341,10 @@ static int runComparison(const StatsOptions &options, OutputFormat format, int w
         onProgress = [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); };
     const ComparisonResult result = playComparison(plan, onPairs, onProgress);
     endProgress(&progress);
-    ErrorRelay::finishAll();
-    if (!result.failure.empty()) {
-        tellNoRoom(result.failure);
-        return 1;
-    }
-    const bool stopped = reportStops(plan.run, result.tallies);
-    tellLockedPairings(plan.run, result.tallies);
-    for (const std::string &notice : result.notices)
-        fprintf(stderr, "janken-stats: %s\n", notice.c_str());
-    printComparison(stdout, format, width, plan, result);
-    const bool written = finishFile(stdout, "the output");
-    tellDroppedErrors();
-    if (!written)
-        return 1;
-    return stopped ? 3 : 0;
+    return finishRun(plan.run, result.tallies, result.failure, result.notices, false, [&]() {
+        printComparison(stdout, format, width, plan, result);
+        return finishFile(stdout, "the output") ? 0 : 1;
+    });
 }
 
 // `toTerminal` and `width`: whether standard output was a terminal when
@@ -367,15 +393,7 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         const int status = printOutputs(options, format, toTerminal, width, plan, tallies);
         return status != 0 ? status : stopped ? 3 : 0;
     }
-    RunPlan plan;
-    plan.enemies = options.enemies;
-    plan.players = options.players;
-    plan.seed = options.seedGiven ? options.seed : clockSeconds();
-    plan.matches = options.matches;
-    plan.form = options.form;
-    plan.roundRobin = options.roundRobin;
-    plan.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
-    plan.limits = options.limits;
+    RunPlan plan = runPlanOf(options);
     // The intervals of the ranking, the population's figures and the
     // ratings: only a cross-table shows them (and the heat map beside its
     // rows; a shard keeps them for its merge), and its rows a strategy.
@@ -434,34 +452,17 @@ static int run(int argc, char **argv, bool toTerminal, int width)
         plan, onMatch, [&](int64_t done, int64_t total) { updateProgress(&progress, done, total); }, &notices,
         &failure);
     endProgress(&progress);
-    ErrorRelay::finishAll();
-    if (!failure.empty()) {
-        tellNoRoom(failure);
-        return 1;
-    }
-    const bool stopped = reportStops(plan, tallies);
-    // A shard's merge tells of the whole run's.
-    if (options.shard == 0)
-        tellLockedPairings(plan, tallies);
-    for (const std::string &notice : notices)
-        tell("janken-stats: %s\n", notice.c_str());
-
-    int status = 0;
-    if (options.perMatch) {
-        endMatchRows(&rows);
-        status = finishFile(stdout, "the output") ? 0 : 1;
-    } else if (options.shard != 0) {
-        writeShard(stdout, plan, tallies);
-        status = finishFile(stdout, "the output") ? 0 : 1;
-    } else {
-        status = printOutputs(options, format, toTerminal, width, plan, tallies);
-    }
-    tellDroppedErrors();
-    if (status != 0)
-        return status;
-    // A shard is a part of the run: its merge tells of stopped pairings,
-    // and a batch system waiting for every shard to succeed still merges.
-    return stopped && options.shard == 0 ? 3 : 0;
+    return finishRun(plan, tallies, failure, notices, options.shard != 0, [&]() {
+        if (options.perMatch) {
+            endMatchRows(&rows);
+            return finishFile(stdout, "the output") ? 0 : 1;
+        }
+        if (options.shard != 0) {
+            writeShard(stdout, plan, tallies);
+            return finishFile(stdout, "the output") ? 0 : 1;
+        }
+        return printOutputs(options, format, toTerminal, width, plan, tallies);
+    });
 }
 
 // The width the tables are laid out for: the terminal's; where the output

@@ -695,12 +695,7 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *error = "--shard: every shard must play the same run: give its --seed";
             return ParseError;
         }
-        bool programs = false;
-        for (const std::vector<Contender> *side : {&options->enemies, &options->players}) {
-            for (const Contender &contender : *side)
-                programs = programs || contender.kind == StrategyExternal;
-        }
-        if (programs && !options->keyGiven) {
+        if (programCount(options->enemies, options->players) > 0 && !options->keyGiven) {
             *error = "--shard: every shard must play the same run: give its --key, which its programs' matches "
                      "draw from";
             return ParseError;
@@ -777,7 +772,9 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
             *error = std::string(testOption) + ": sets the sequential test, so it needs --sprt, not --compare";
             return ParseError;
         }
-        const SprtSettings settings = {options->elo0, options->elo1, options->alpha, options->beta, INT64_MAX};
+        // The test's bounds at once; its cap, the pairs, once the players
+        // that make them are known.
+        SprtSettings settings = {options->elo0, options->elo1, options->alpha, options->beta, INT64_MAX};
         const char *problem = options->sequential ? sprtSettingsProblem(&settings) : nullptr;
         if (problem != nullptr) {
             *error = std::string("--sprt: ") + problem;
@@ -791,10 +788,12 @@ ParseResult parseOptions(int argc, char **argv, StatsOptions *options, std::stri
         if (options->matches == 0)
             options->matches = options->sequential || options->players.size() == 1 ? DEFAULT_MATCHES
                                                                                     : DEFAULT_CROSS_TABLE_MATCHES;
-        const int64_t pairs = options->matches * (options->eachOther ? 1 : static_cast<int64_t>(options->players.size()));
-        if (options->sequential && pairs < SPRT_FIRST_LOOK) {
-            *error = "--matches: the sequential test looks first after " + std::to_string(SPRT_FIRST_LOOK) +
-                     " pairs, and " + std::to_string(options->matches) + " matches make only " + std::to_string(pairs);
+        settings.maxPairs = options->matches * (options->eachOther ? 1 : static_cast<int64_t>(options->players.size()));
+        // The bounds passed above: what is left to refuse is a cap short of the first look.
+        if (options->sequential && sprtSettingsProblem(&settings) != nullptr) {
+            *error = "--matches: the sequential test looks first after " +
+                     std::to_string(sprtLimits(&settings).firstLook) + " pairs, and " +
+                     std::to_string(options->matches) + " matches make only " + std::to_string(settings.maxPairs);
             return ParseError;
         }
         return ParseRun;

@@ -28,59 +28,66 @@ MatchPoints pairingPoints(const MatchForm *form, const PairingTally *tally)
     }
 }
 
-// A fixed-throw match's points from its enemy's wins and decisive throws.
-static MatchPoints fixedThrowPoints(const MatchForm *form, int64_t wins, int64_t games, int64_t attempts,
-                                    int64_t score)
+namespace {
+
+// One match's sums over its rounds.
+struct MatchCounts {
+    int64_t wins;  // the enemy's
+    int64_t games;  // decisive
+    int64_t undecided;
+    int64_t attempts;
+};
+
+MatchCounts matchCounts(const MatchForm *form, const RoundResult *rounds)
 {
-    // A draw is half a win; a kaggle match counts as one, whatever its throws.
-    return form->kind == FormKaggle ? MatchPoints{score + 1, 2} : MatchPoints{2 * wins + attempts - games, 2 * attempts};
+    MatchCounts counts = {0, 0, 0, 0};
+    for (int32_t round = 0; round < form->rounds; ++round) {
+        counts.wins += rounds[round].enemyWins;
+        counts.games += rounds[round].enemyWins + rounds[round].playerWins;
+        counts.undecided += rounds[round].undecidedGames;
+        counts.attempts += rounds[round].attempts;
+    }
+    return counts;
 }
+
+MatchPoints countedPoints(const MatchForm *form, const MatchCounts &counts)
+{
+    if (!hasFixedThrows(form))
+        return {2 * counts.wins + counts.undecided, 2 * (counts.games + counts.undecided)};
+    // A draw is half a win; a kaggle match counts as one, whatever its throws.
+    if (form->kind == FormKaggle)
+        return {fixedThrowScore(form, counts.wins, counts.games - counts.wins) + 1, 2};
+    return {2 * counts.wins + counts.attempts - counts.games, 2 * counts.attempts};
+}
+
+}  // namespace
 
 MatchPoints matchPoints(const MatchForm *form, const RoundResult *rounds)
 {
-    int64_t wins = 0, games = 0, undecided = 0, attempts = 0;
-    for (int32_t round = 0; round < form->rounds; ++round) {
-        wins += rounds[round].enemyWins;
-        games += rounds[round].enemyWins + rounds[round].playerWins;
-        undecided += rounds[round].undecidedGames;
-        attempts += rounds[round].attempts;
-    }
-    if (!hasFixedThrows(form))
-        return {2 * wins + undecided, 2 * (games + undecided)};
-    return fixedThrowPoints(form, wins, games, attempts, fixedThrowScore(form, wins, games - wins));
+    return countedPoints(form, matchCounts(form, rounds));
 }
 
 void addMatch(PairingTally *tally, const MatchForm *form, const RoundResult *rounds, int64_t match,
               const uint8_t *weights)
 {
-    int64_t matchWins = 0;
-    int64_t matchGames = 0;
-    int64_t matchUndecided = 0;
-    int64_t matchAttempts = 0;
     for (int32_t round = 0; round < form->rounds; ++round) {
         const RoundResult &result = rounds[round];
         tally->rounds += 1;
-        matchWins += result.enemyWins;
-        matchGames += result.enemyWins + result.playerWins;
         tally->playerWins += result.playerWins;
-        matchUndecided += result.undecidedGames;
-        matchAttempts += result.attempts;
         for (int hand = 0; hand < HAND_COUNT; ++hand)
             tally->enemyHands[hand] += result.enemyHands[hand];
         tally->roundsWithWins[static_cast<size_t>(result.enemyWins)] += 1;
     }
+    const MatchCounts counts = matchCounts(form, rounds);
     tally->matches += 1;
-    tally->attempts += matchAttempts;
-    tally->enemyWins += matchWins;
-    tally->games += matchGames;
-    tally->undecidedGames += matchUndecided;
-    addMatchSums(&tally->matchSums, matchWins, matchGames);
-    MatchPoints points = {2 * matchWins + matchUndecided, 2 * (matchGames + matchUndecided)};
-    if (hasFixedThrows(form)) {
-        const int64_t score = fixedThrowScore(form, matchWins, matchGames - matchWins);
-        addScoreSums(&tally->scoreSums, score);
-        points = fixedThrowPoints(form, matchWins, matchGames, matchAttempts, score);
-    }
+    tally->attempts += counts.attempts;
+    tally->enemyWins += counts.wins;
+    tally->games += counts.games;
+    tally->undecidedGames += counts.undecided;
+    addMatchSums(&tally->matchSums, counts.wins, counts.games);
+    if (hasFixedThrows(form))
+        addScoreSums(&tally->scoreSums, fixedThrowScore(form, counts.wins, counts.games - counts.wins));
+    const MatchPoints points = countedPoints(form, counts);
     if (weights != nullptr)
         addWeightedToResamples(&tally->resamples, weights, points.points, points.total);
     else

@@ -17,18 +17,6 @@ static const int NAME_WIDTH = 19;
 static const size_t WIDE_TABLE = 73;
 static const size_t NOTE_INDENT = 7;
 
-static std::string figureText(double value)
-{
-    char text[32];
-    snprintf(text, sizeof text, "%.1f", fabs(value) < 0.05 ? 0.0 : value);
-    return text;
-}
-
-static std::string intervalText(Interval interval)
-{
-    return figureText(interval.low) + " to " + figureText(interval.high);
-}
-
 // The members from the highest aggregate down, and the range of ranks each
 // aggregate's interval allows.
 static std::vector<size_t> rankedMembers(const Population &population, std::vector<RankRange> *ranks)
@@ -77,25 +65,26 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
     const std::vector<size_t> order = rankedMembers(population, &ranks);
     for (size_t k = 0; k < order.size(); ++k) {
         const size_t i = order[k];
-        const std::string interval = population.resampled ? intervalText(in.aggregate[i]) : "";
+        const std::string interval = population.resampled ? figureIntervalText(in.aggregate[i], 1) : "";
         const std::string against =
             f.exploitability[i] > 0.0 ? "worst against " + population.names[f.worstOpponent[i]] : "beaten by none";
         std::string note;
         if (columns) {
             fprintf(out, "%5s  %-*s %9s  %-19s %7s %7s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH,
-                    names[i].c_str(), figureText(f.aggregate[i]).c_str(), interval.c_str(),
-                    figureText(f.returns[i]).c_str(), figureText(f.exploitability[i]).c_str());
+                    names[i].c_str(), figureText(f.aggregate[i], 1).c_str(), interval.c_str(),
+                    figureText(f.returns[i], 1).c_str(), figureText(f.exploitability[i], 1).c_str());
             note = against;
             if (population.resampled)
-                note += "; return " + intervalText(in.returns[i]) + ", worst case " + intervalText(in.exploitability[i]);
+                note += "; return " + figureIntervalText(in.returns[i], 1) + ", worst case " +
+                        figureIntervalText(in.exploitability[i], 1);
         } else {
             fprintf(out, "%5s  %-*s %9s  %s\n", rankRangeText(ranks[k]).c_str(), NAME_WIDTH, names[i].c_str(),
-                    figureText(f.aggregate[i]).c_str(), interval.c_str());
+                    figureText(f.aggregate[i], 1).c_str(), interval.c_str());
             const auto within = [&](const std::vector<Interval> &intervals) {
-                return population.resampled ? " (" + intervalText(intervals[i]) + ")" : std::string();
+                return population.resampled ? " (" + figureIntervalText(intervals[i], 1) + ")" : std::string();
             };
-            note = "return " + figureText(f.returns[i]) + within(in.returns) + ", worst case " +
-                   figureText(f.exploitability[i]) + within(in.exploitability) + ", " + against;
+            note = "return " + figureText(f.returns[i], 1) + within(in.returns) + ", worst case " +
+                   figureText(f.exploitability[i], 1) + within(in.exploitability) + ", " + against;
         }
         fputs(wrappedParagraphs(std::string(NOTE_INDENT, ' ') + note + "\n", width, NOTE_INDENT).c_str(), out);
     }
@@ -120,8 +109,8 @@ void printPopulationTable(FILE *out, const RunPlan &plan, const Population &popu
                 : formattedText("Cycles: %.1f%% of the %s triples beat each other in a circle (a over b over c over a)",
                                 100.0 * f.cyclicShare, std::to_string(f.triples).c_str());
         if (population.resampled)
-            text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low) + " to " +
-                    figureText(100.0 * in.cyclicShare.high) + "%";
+            text += ", 95% interval " + figureText(100.0 * in.cyclicShare.low, 1) + " to " +
+                    figureText(100.0 * in.cyclicShare.high, 1) + "%";
         fputs(wrappedParagraphs(text + "; the more there are, the less one ranking can say.\n", width).c_str(), out);
     }
     if (population.resampled)

@@ -1,7 +1,6 @@
 #include "stats/ratings_table.h"
 
 #include <math.h>
-#include <stdlib.h>
 
 #include <algorithm>
 
@@ -11,21 +10,15 @@
 
 static const int NAME_WIDTH = 19;
 
-static std::string printed(const char *format, double value)
+// A figure, and none as blank.
+static std::string printed(double value, int decimals)
 {
-    if (isinf(value))
-        return value > 0 ? "inf" : "-inf";
-    if (isnan(value))
-        return "";
-    char text[48];
-    snprintf(text, sizeof text, format, value);
-    // No "-0" for what rounds to nothing.
-    return strtod(text, nullptr) == 0.0 && text[0] == '-' ? text + 1 : text;
+    return isnan(value) ? "" : figureText(value, decimals);
 }
 
 static std::string percent(double share)
 {
-    return isnan(share) ? "" : printed("%.0f", 100.0 * share) + "%";
+    return isnan(share) ? "" : printed(100.0 * share, 0) + "%";
 }
 
 // A share of the resamples, "<1%" rather than "0%" for some.
@@ -90,13 +83,13 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
         const double elo = fit.elo[i];
         std::string up, down, los;
         if (ratings.resampled) {
-            up = printed("%.0f", ratings.intervals.elo[i].high - elo);
-            down = printed("%.0f", elo - ratings.intervals.elo[i].low);
+            up = printed(ratings.intervals.elo[i].high - elo, 0);
+            down = printed(elo - ratings.intervals.elo[i].low, 0);
             los = percent(ratings.intervals.strongerThanNext[i]);
         }
         std::string row = formattedText("%4s %-*s %5s %4s %4s %6s %5.1f%% %4s", std::to_string(k + 1).c_str(),
                                         NAME_WIDTH, names[i].c_str(),
-                                        printed("%.0f", elo).c_str(), up.c_str(), down.c_str(),
+                                        printed(elo, 0).c_str(), up.c_str(), down.c_str(),
                                         compactCount(static_cast<int64_t>(fit.games[i])).c_str(),
                                         100.0 * fit.points[i] / fit.games[i], los.c_str());
         row.erase(row.find_last_not_of(' ') + 1);
@@ -104,7 +97,7 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
     }
 
     const PairResult &worst = ratings.cells[fit.worstCell];
-    const std::string within = printed("%.0f", 100.0 * RATING_CELL_TOLERANCE) + " points";
+    const std::string within = printed(100.0 * RATING_CELL_TOLERANCE, 0) + " points";
     char figures[320];
     snprintf(figures, sizeof figures,
              "Fit: %lld of the %lld cells (%.1f%%) predicted within %s of the share they scored; deviance "
@@ -141,12 +134,12 @@ void printRatingList(FILE *out, const RunPlan &plan, const Ratings &ratings, boo
 
 static std::string weightText(double weight)
 {
-    return printed("%.3f", weight);
+    return printed(weight, 3);
 }
 
 static std::string averageText(double value)
 {
-    return printed("%.1f", value);
+    return printed(value, 1);
 }
 
 // The members from the highest Nash average down, those in the mixture

@@ -344,15 +344,19 @@ bool pairingIsKeyed(const Contender &enemy, const Contender &player)
 }
 
 
+int64_t programCount(const std::vector<Contender> &enemies, const std::vector<Contender> &players)
+{
+    int64_t programs = 0;
+    for (const std::vector<Contender> *side : {&enemies, &players}) {
+        for (const Contender &contender : *side)
+            programs += contender.kind == StrategyExternal ? 1 : 0;
+    }
+    return programs;
+}
+
 bool planHasPrograms(const RunPlan &plan)
 {
-    for (const std::vector<Contender> *side : {&plan.enemies, &plan.players}) {
-        for (const Contender &contender : *side) {
-            if (contender.kind == StrategyExternal)
-                return true;
-        }
-    }
-    return false;
+    return programCount(plan.enemies, plan.players) > 0;
 }
 
 int32_t defaultJobs()
@@ -361,7 +365,8 @@ int32_t defaultJobs()
     return cores == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(cores, static_cast<unsigned>(MAX_JOBS)));
 }
 
-std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan)
+// The plan's pairings as (enemy, player) pairs of indices, in their order.
+static std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan)
 {
     if (!plan.pairings.empty())
         return plan.pairings;

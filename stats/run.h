@@ -82,9 +82,6 @@ std::vector<PairingTally> playRun(const RunPlan &plan, const MatchListener &onMa
                                   const ProgressListener &onProgress, std::vector<std::string> *notices = nullptr,
                                   std::string *failure = nullptr, const StopCheck &stop = nullptr);
 
-// The plan's pairings as (enemy, player) pairs of indices, in their order.
-std::vector<std::pair<int, int>> pairingsOf(const RunPlan &plan);
-
 // The match played at clock second `second`, for each pairing in the
 // run's order, as a run plays it; `forfeits` gets a pairing's "" or why
 // its match was forfeited.
@@ -94,6 +91,9 @@ std::vector<std::vector<RoundResult>> replayMatch(const RunPlan &plan, uint32_t 
 // The matches of the plan's shard: from the first to before the end.
 int64_t firstMatchOf(const RunPlan &plan);
 int64_t endMatchOf(const RunPlan &plan);
+
+// How many of the contenders on the two sides are strategy programs.
+int64_t programCount(const std::vector<Contender> &enemies, const std::vector<Contender> &players);
 
 // Whether a side of the plan is a strategy program.
 bool planHasPrograms(const RunPlan &plan);

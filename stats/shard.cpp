@@ -1,7 +1,6 @@
 #include "stats/shard.h"
 
 #include <errno.h>
-#include <stdarg.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -29,48 +28,27 @@ static const std::string DIGEST_MEMBER = "\"digest\": \"";
 static const std::string DIGEST_END = "\"\n}\n";
 static const size_t DIGEST_DIGITS = 64;
 
-static void appendf(std::string *out, const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-
-static void appendf(std::string *out, const char *format, ...)
-{
-    char piece[512];
-    va_list arguments;
-    va_start(arguments, format);
-    const int length = vsnprintf(piece, sizeof piece, format, arguments);
-    va_end(arguments);
-    if (length < 0)
-        return;
-    if (static_cast<size_t>(length) < sizeof piece) {
-        out->append(piece, static_cast<size_t>(length));
-        return;
-    }
-    std::string whole(static_cast<size_t>(length) + 1, '\0');
-    va_start(arguments, format);
-    vsnprintf(&whole[0], whole.size(), format, arguments);
-    va_end(arguments);
-    out->append(whole, 0, static_cast<size_t>(length));
-}
-
 static void writeList(std::string *out, const int64_t *values, size_t count)
 {
     *out += '[';
-    for (size_t i = 0; i < count; ++i)
-        appendf(out, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
+    // Once a resample: a number goes through a small buffer, not a string of its own.
+    char number[24];
+    for (size_t i = 0; i < count; ++i) {
+        const int length = snprintf(number, sizeof number, "%s%lld", i ? "," : "", static_cast<long long>(values[i]));
+        if (length > 0)
+            out->append(number, static_cast<size_t>(length));
+    }
     *out += ']';
 }
 
 static void writeSide(std::string *out, const char *name, const std::vector<Contender> &side)
 {
-    appendf(out, "  \"%s\": [", name);
+    *out += formattedText("  \"%s\": [", name);
     for (size_t i = 0; i < side.size(); ++i) {
         const Contender &contender = side[i];
-        appendf(out, "%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
+        *out += formattedText("%s\n    {\"name\": %s", i ? "," : "", jsonString(contender.name).c_str());
         if (contender.program)
-            appendf(out, ", \"program_name\": %s", jsonString(contender.program->name()).c_str());
+            *out += formattedText(", \"program_name\": %s", jsonString(contender.program->name()).c_str());
         *out += '}';
     }
     *out += "\n  ],\n";
@@ -79,13 +57,13 @@ static void writeSide(std::string *out, const char *name, const std::vector<Cont
 // Everything but the digest, up to the place where it goes.
 static void writeCovered(std::string *out, const RunPlan &plan, const std::vector<PairingTally> &tallies)
 {
-    appendf(out,
-            "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
-            "  \"key\": \"%s\",\n  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n"
-            "  \"draw_cap\": %d,\n  \"round_robin\": %s,\n  \"resamples\": %d,\n",
-            static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
-            planHasPrograms(plan) ? runKeyText(&plan.key).c_str() : "", static_cast<long long>(plan.matches),
-            jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds, plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
+    *out += formattedText(
+        "{\n  \"janken_stats_shard\": %lld,\n  \"shard\": %d,\n  \"shards\": %d,\n  \"seed\": %lu,\n"
+        "  \"key\": \"%s\",\n  \"matches\": %lld,\n  \"form\": %s,\n  \"rounds\": %d,\n  \"games\": %d,\n"
+        "  \"draw_cap\": %d,\n  \"round_robin\": %s,\n  \"resamples\": %d,\n",
+        static_cast<long long>(SHARD_FORMAT), plan.shard, plan.shards, static_cast<unsigned long>(plan.seed),
+        planHasPrograms(plan) ? runKeyText(&plan.key).c_str() : "", static_cast<long long>(plan.matches),
+        jsonString(matchFormName(&plan.form)).c_str(), plan.form.rounds, plan.form.gamesPerRound, plan.form.drawCap, plan.roundRobin ? "true" : "false", plan.resamples);
     writeSide(out, "enemies", plan.enemies);
     writeSide(out, "players", plan.players);
     *out += "  \"pairings\": [";
@@ -93,14 +71,14 @@ static void writeCovered(std::string *out, const RunPlan &plan, const std::vecto
         const PairingTally &t = tallies[i];
         const MatchSums &s = t.matchSums;
         const int64_t sums[] = {s.matches, s.wins, s.games, s.winsSquared, s.winsTimesGames, s.gamesSquared};
-        appendf(out,
-                "%s\n    {\"enemy\": %d, \"player\": %d, \"matches\": %lld, \"rounds\": %lld, \"games\": %lld, "
-                "\"undecided_games\": %lld, \"attempts\": %lld, \"enemy_wins\": %lld, \"player_wins\": %lld,\n"
-                "     \"enemy_hands\": ",
-                i ? "," : "", t.enemy, t.player, static_cast<long long>(t.matches),
-                static_cast<long long>(t.rounds), static_cast<long long>(t.games),
-                static_cast<long long>(t.undecidedGames), static_cast<long long>(t.attempts),
-                static_cast<long long>(t.enemyWins), static_cast<long long>(t.playerWins));
+        *out += formattedText(
+            "%s\n    {\"enemy\": %d, \"player\": %d, \"matches\": %lld, \"rounds\": %lld, \"games\": %lld, "
+            "\"undecided_games\": %lld, \"attempts\": %lld, \"enemy_wins\": %lld, \"player_wins\": %lld,\n"
+            "     \"enemy_hands\": ",
+            i ? "," : "", t.enemy, t.player, static_cast<long long>(t.matches),
+            static_cast<long long>(t.rounds), static_cast<long long>(t.games),
+            static_cast<long long>(t.undecidedGames), static_cast<long long>(t.attempts),
+            static_cast<long long>(t.enemyWins), static_cast<long long>(t.playerWins));
         writeList(out, t.enemyHands, HAND_COUNT);
         *out += ", \"round_wins_histogram\": ";
         writeList(out, t.roundsWithWins.data(), t.roundsWithWins.size());
@@ -109,14 +87,15 @@ static void writeCovered(std::string *out, const RunPlan &plan, const std::vecto
         const int64_t scores[] = {t.scoreSums.matches, t.scoreSums.scores, t.scoreSums.squares};
         *out += ", \"score_sums\": ";
         writeList(out, scores, sizeof scores / sizeof scores[0]);
-        appendf(out, ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
-                     "\"leading_reasons\": [",
-                static_cast<long long>(t.forfeits), jsonString(t.lastForfeit).c_str(), t.stopped ? "true" : "false",
-                static_cast<long long>(t.leadingForfeits));
+        *out += formattedText(
+            ",\n     \"forfeits\": %lld, \"last_forfeit\": %s, \"stopped\": %s, \"leading_forfeits\": %lld, "
+            "\"leading_reasons\": [",
+            static_cast<long long>(t.forfeits), jsonString(t.lastForfeit).c_str(), t.stopped ? "true" : "false",
+            static_cast<long long>(t.leadingForfeits));
         for (size_t r = 0; r < t.leadingReasons.size(); ++r)
-            appendf(out, "%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
-        appendf(out, "], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
-                static_cast<long long>(t.trailingForfeits));
+            *out += formattedText("%s%s", r ? ", " : "", jsonString(t.leadingReasons[r]).c_str());
+        *out += formattedText("], \"trailing_forfeits\": %lld,\n     \"resample_scores\": ",
+                              static_cast<long long>(t.trailingForfeits));
         writeList(out, t.resamples.scores.data(), t.resamples.scores.size());
         *out += ", \"resample_totals\": ";
         writeList(out, t.resamples.totals.data(), t.resamples.totals.size());
@@ -641,12 +620,8 @@ bool mergeShards(const std::vector<std::string> &paths, RunPlan *plan, std::vect
         *error = (missing == 1 ? "shard " : "shards ") + names + (missing == 1 ? " is" : " are") + " missing";
         return false;
     }
-    for (size_t k = 0; k < byIndex.size(); ++k) {
-        if (byIndex[k]->shard != static_cast<int64_t>(k + 1)) {
-            *error = "shard " + std::to_string(k + 1) + "/" + std::to_string(first.shards) + " is missing";
-            return false;
-        }
-    }
+    // So byIndex holds parts 1 to N in order: N of them, distinct, each
+    // within 1..N as its head was read.
 
     *plan = RunPlan{};
     // A round robin's strategies are its players' on both sides.

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -152,6 +153,23 @@ std::string formattedText(const char *format, ...)
     }
     va_end(again);
     return text;
+}
+
+std::string figureText(double value, int decimals, bool withSign)
+{
+    if (isinf(value))
+        return value < 0 ? "-inf" : withSign ? "+inf" : "inf";
+    const char *format = withSign ? "%+.*f" : "%.*f";
+    const std::string text = formattedText(format, decimals, value);
+    // What rounds to nothing is shown as a zero, whichever side it lies.
+    if (text[0] == '-' && strtod(text.c_str(), nullptr) == 0.0)
+        return formattedText(format, decimals, 0.0);
+    return text;
+}
+
+std::string figureIntervalText(Interval interval, int decimals, bool withSign)
+{
+    return figureText(interval.low, decimals, withSign) + " to " + figureText(interval.high, decimals, withSign);
 }
 
 std::string counted(int64_t count, const char *one, const char *many)

@@ -63,6 +63,15 @@ std::string wrappedParagraphs(const std::string &text, size_t width, size_t inde
 // own at the last one.
 size_t proseWidth(int width);
 
+// A figure to `decimals` places, with its sign (a + too) where `withSign`:
+// never a "-0" for what rounds to nothing, and infinity as "inf", "-inf"
+// (or "+inf"). Not a number comes out as printf writes it: a caller that
+// shows it otherwise tests for it first.
+std::string figureText(double value, int decimals, bool withSign = false);
+
+// "low to high", each end as figureText writes it.
+std::string figureIntervalText(Interval interval, int decimals, bool withSign = false);
+
 // printf's text as a string.
 std::string formattedText(const char *format, ...)
 #ifdef __GNUC__

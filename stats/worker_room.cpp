@@ -15,11 +15,7 @@ static const int64_t TASKS_SPARE = 8;
 
 int32_t workersThatFit(const RunPlan &plan, int32_t jobs, const ProcessRoom &room, std::string *why)
 {
-    int64_t programs = 0;
-    for (const std::vector<Contender> *side : {&plan.enemies, &plan.players}) {
-        for (const Contender &contender : *side)
-            programs += contender.kind == StrategyExternal ? 1 : 0;
-    }
+    const int64_t programs = programCount(plan.enemies, plan.players);
     if (programs == 0)
         return jobs;
     int64_t fit = jobs;
